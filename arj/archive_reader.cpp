@@ -42,18 +42,18 @@ EntryInfo describe_entry(int number, long long header_offset) {
 
 int walk_archive(const char *path, long start_offset, EntryVisitor &visitor, int *entries_seen) {
   if (entries_seen) *entries_seen = 0;
-  if (!engine_start()) return 110;
+  if (!engine_start()) return kOutOfMemory;
   EngineState &g = engine();
   crc_table_init();
   reset_streams();
-  if (!set_archive_path(path)) return arj_fail(103);
-  int rc = walk_begin(start_offset);
-  if (rc != 0) return rc;
+  if (!set_archive_path(path)) return arj_fail(kCannotOpen);
+  const ResultCode begun = walk_begin(start_offset);
+  if (begun != kOk) return begun;
   for (;;) {
     const long long header_offset = archive_tell();
-    rc = walk_next_entry();
-    if (rc == 0) break;
-    if (rc != 1) return rc;  // a damaged entry header; the archive is closed
+    const HeaderResult next = walk_next_entry();
+    if (next.status == HeaderStatus::kNone) break;
+    if (next.status == HeaderStatus::kFailed) return next.failure;  // the archive is closed
     ++g.entries_seen;
     if (entries_seen) *entries_seen = g.entries_seen;
     const EntryInfo info = describe_entry(g.entries_seen, header_offset);
@@ -64,15 +64,15 @@ int walk_archive(const char *path, long start_offset, EntryVisitor &visitor, int
       continue;
     }
     const OutputTarget target = {nullptr, sink_write, action.sink};
-    const int result = extract_entry(target, nullptr);
+    const ResultCode result = extract_entry(target, nullptr);
     visitor.on_entry_done(info, result);
-    if (result == 104) return 104;  // the archive ended inside the data
+    if (result == kArchiveTruncated) return kArchiveTruncated;  // the archive ended inside the data
     // A failed entry closed the archive; the walk goes on after its data.
-    if (!g.archive_open && open_archive(g.archive_path) != 0) return 103;
+    if (!g.archive_open && open_archive(g.archive_path) != kOk) return kCannotOpen;
     archive_seek(static_cast<long long>(info.data_offset) + static_cast<long long>(info.packed_size));
   }
   walk_end();
-  return 0;
+  return kOk;
 }
 
 }  // namespace arj

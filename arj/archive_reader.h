@@ -39,7 +39,8 @@ struct EntryInfo {
 class EntrySink {
  public:
   virtual ~EntrySink() = default;
-  // Returns false when the bytes could not be taken (the entry fails with 105).
+  // Returns false when the bytes could not be taken (the entry fails with
+  // kWriteFailed).
   virtual bool write(const unsigned char *data, std::size_t length) = 0;
 };
 
@@ -54,19 +55,21 @@ class EntryVisitor {
   // Called for each entry header in order; fill `action` to extract the entry.
   // Return false to stop the walk (the walk then ends with result 0).
   virtual bool on_entry(const EntryInfo &info, EntryAction &action) = 0;
-  // Called after an extracted entry: 0, or the entry's result code (102, 104,
-  // 105, 106, 108, 110, 112, 113, 114). The walk goes on with the next entry
-  // unless the code ended the archive (104 in the data, for instance).
+  // Called after an extracted entry: kOk, or the entry's result code. The walk
+  // goes on with the next entry unless the code ended the archive
+  // (kArchiveTruncated in the data).
   virtual void on_entry_done(const EntryInfo &info, int result) = 0;
 };
 
 // Walks the archive in `path` whose search for the first header block starts
-// at `start_offset` (and looks no further than 500000 bytes past it). Returns 0
-// when the end marker was reached (or the visitor stopped), otherwise the code
-// that ended the walk: 103, 111, 100 or 104 before the first entry; 101, 104
-// or 109 for a damaged entry header after `*entries_seen` good ones (may be
-// null); 104 when an extracted entry's data ends with the file (after its
-// on_entry_done); 110 when the engine has no memory for its state.
+// at `start_offset` (and looks no further than 500000 bytes past it). Returns
+// kOk when the end marker was reached (or the visitor stopped), otherwise the
+// code that ended the walk: kCannotOpen, kNoArchive, kNoMainHeader or
+// kArchiveTruncated before the first entry; kBadHeaderMarker,
+// kArchiveTruncated or kHeaderCrcMismatch for a damaged entry header after
+// `*entries_seen` good ones (may be null); kArchiveTruncated when an extracted
+// entry's data ends with the file (after its on_entry_done); kOutOfMemory when
+// the engine has no memory for its state.
 int walk_archive(const char *path, long start_offset, EntryVisitor &visitor, int *entries_seen);
 
 }  // namespace arj

@@ -12,10 +12,10 @@ namespace {
 
 int count_entry_headers() {
   EngineState &g = engine();
-  const int rc = walk_begin(0);
-  if (rc != 0) return rc;
+  const ResultCode rc = walk_begin(0);
+  if (rc != kOk) return rc;
   // A damaged or truncated entry header ends the count without a code.
-  while (walk_next_entry() == 1) {
+  while (walk_next_entry().status == HeaderStatus::kFound) {
     ++g.entries_seen;
     skip_entry_data();
   }
@@ -23,7 +23,7 @@ int count_entry_headers() {
   return g.entries_seen;
 }
 
-int extract_selected() {
+ResultCode extract_selected() {
   EngineState &g = engine();
   make_extracted_name(g.extracted_name, static_cast<int>(sizeof g.extracted_name));
   const char *target = g.output_path[0] != '\0' ? g.output_path : g.extracted_name;
@@ -32,20 +32,20 @@ int extract_selected() {
   return extract_entry(no_target, g.output_target);
 }
 
-int select_and_extract(int entry_number) {
+ResultCode select_and_extract(int entry_number) {
   EngineState &g = engine();
-  const int rc = walk_begin(0);
-  if (rc != 0) return rc;
+  const ResultCode rc = walk_begin(0);
+  if (rc != kOk) return rc;
   for (;;) {
-    if (walk_next_entry() != 1) {
+    if (walk_next_entry().status != HeaderStatus::kFound) {
       walk_end();
-      return 1;
+      return kNoSuchEntry;
     }
     ++g.entries_seen;
     if (g.entries_seen == entry_number) break;
     skip_entry_data();
   }
-  const int result = extract_selected();
+  const ResultCode result = extract_selected();
   walk_end();
   return result;
 }
@@ -57,10 +57,10 @@ int as_result(int value) { return static_cast<std::int16_t>(value); }
 
 extern "C" int arj_count_entries(const char *archive_path) {
   using namespace arj;
-  if (!engine_start()) return 110;
+  if (!engine_start()) return kOutOfMemory;
   crc_table_init();
   reset_streams();
-  if (!set_archive_path(archive_path)) return arj_fail(103);
+  if (!set_archive_path(archive_path)) return arj_fail(kCannotOpen);
   return as_result(count_entry_headers());
 }
 
@@ -69,13 +69,13 @@ extern "C" int arj_extract_entry(const char *archive_path, int entry_number, con
   using namespace arj;
   if (!engine_start()) {
     if (name_out) name_out[0] = '\0';
-    return 110;
+    return kOutOfMemory;
   }
   EngineState &g = engine();
   crc_table_init();
   reset_streams();
   g.extracted_name[0] = '\0';
-  int result = 103;
+  ResultCode result = kCannotOpen;
   // Paths too long for the engine's buffers fail rather than being cut to a
   // different path.
   const bool output_fits = !output_path || std::strlen(output_path) < sizeof g.output_path;
@@ -84,7 +84,7 @@ extern "C" int arj_extract_entry(const char *archive_path, int entry_number, con
     std::memcpy(g.output_path, out, std::strlen(out) + 1);
     result = select_and_extract(entry_number);
   } else {
-    arj_fail(103);
+    arj_fail(kCannotOpen);
   }
   if (name_out) std::memcpy(name_out, g.extracted_name, std::strlen(g.extracted_name) + 1);
   return as_result(result);

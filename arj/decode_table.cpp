@@ -8,13 +8,13 @@ void fill_single_symbol(std::uint32_t symbol, int n, int primary_bits, std::uint
   for (std::uint32_t i = 0; i < size; ++i) table[i] = entry;
 }
 
-int build_decode_table(int n, const std::uint8_t *lengths, int primary_bits, std::uint32_t *table,
+ResultCode build_decode_table(int n, const std::uint8_t *lengths, int primary_bits, std::uint32_t *table,
                        std::size_t table_size) {
   std::uint32_t count[17] = {};
   for (int s = 0; s < n; ++s) ++count[lengths[s]];
   if (count[0] == static_cast<std::uint32_t>(n)) {
     fill_single_symbol(kUnusableSymbol, n, primary_bits, table);
-    return 0;
+    return kOk;
   }
   // The lengths must fill the 16-bit code space exactly; summed without
   // wrapping, so a set that fills it twice over is refused as well.
@@ -24,7 +24,7 @@ int build_decode_table(int n, const std::uint8_t *lengths, int primary_bits, std
     next_code[len] = code;
     code += count[len] << (16 - len);
   }
-  if (code != 0x10000u) return 102;
+  if (code != 0x10000u) return kBadCode;
 
   const int sub_bits = 16 - primary_bits;
   const std::uint32_t primary_size = 1u << primary_bits;
@@ -48,7 +48,7 @@ int build_decode_table(int n, const std::uint8_t *lengths, int primary_bits, std
     }
     if (table[index] == 0) {
       const std::size_t sub_size = std::size_t{1} << sub_bits;
-      if (next_sub + sub_size > table_size) return 102;
+      if (next_sub + sub_size > table_size) return kBadCode;
       table[index] = kLinkFlag | (static_cast<std::uint32_t>(next_sub) << 16);
       next_sub += sub_size;
     }
@@ -57,7 +57,7 @@ int build_decode_table(int n, const std::uint8_t *lengths, int primary_bits, std
     const std::uint32_t span = 1u << (16 - len);
     for (std::uint32_t i = 0; i < span; ++i) table[sub + low + i] = entry;
   }
-  return 0;
+  return kOk;
 }
 
 }  // namespace arj

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "arj/result_code.h"
+
 namespace arj {
 
 constexpr std::uint32_t kLinkFlag = 0x80u;
@@ -32,10 +34,10 @@ inline std::uint32_t table_lookup(const std::uint32_t *table, int primary_bits, 
   return e;
 }
 
-// Builds the table for `n` code lengths (0 to 16; 0 = absent). Returns 0, or
-// 102 when the lengths do not fill the code space exactly. Lengths that are all
+// Builds the table for `n` code lengths (0 to 16; 0 = absent). Returns kOk, or
+// kBadCode when the lengths do not fill the code space exactly. Lengths that are all
 // 0 give a table whose every entry is unusable: it fails only when used.
-int build_decode_table(int n, const std::uint8_t *lengths, int primary_bits, std::uint32_t *table,
+ResultCode build_decode_table(int n, const std::uint8_t *lengths, int primary_bits, std::uint32_t *table,
                        std::size_t table_size);
 
 // A code of one symbol that takes no bits; a symbol outside the alphabet of

@@ -14,21 +14,21 @@ bool engine_start() {
   return g_engine != nullptr;
 }
 
-int arj_fail(int code) {
-  if (code != 103) close_archive();
+ResultCode arj_fail(ResultCode code) {
+  if (code != kCannotOpen) close_archive();
   return code;
 }
 
 void *alloc_or_fail(std::size_t size) {
   void *block = engine().allocate ? engine().allocate(size) : std::malloc(size);
-  if (!block) arj_fail(110);
+  if (!block) arj_fail(kOutOfMemory);
   return block;
 }
 
-int open_archive(const char *path) {
+ResultCode open_archive(const char *path) {
   ArchiveInput &in = engine().archive_file;
   std::FILE *file = std::fopen(path, "rb");
-  if (!file) return arj_fail(103);
+  if (!file) return arj_fail(kCannotOpen);
   // Every read goes through our own buffer: a second one inside the C stream
   // only doubles the reads after each seek.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -36,7 +36,7 @@ int open_archive(const char *path) {
   if (std::fseek(file, 0, SEEK_END) == 0) length = std::ftell(file);
   if (length < 0 || std::fseek(file, 0, SEEK_SET) != 0) {
     std::fclose(file);
-    return arj_fail(103);
+    return arj_fail(kCannotOpen);
   }
   in.file = file;
   in.length = length;
@@ -45,7 +45,7 @@ int open_archive(const char *path) {
   in.end = 0;
   in.after_seek = false;
   engine().archive_open = true;
-  return 0;
+  return kOk;
 }
 
 void close_archive() {

@@ -7,20 +7,22 @@
 #include <cstdint>
 
 #include "arj/engine_state.h"
+#include "arj/result_code.h"
 
 namespace arj {
 
 // Ends the current operation with `code`: closes the archive unless the code is
-// 103 (then either nothing was opened, or the output failed to open and the walk
+// kCannotOpen (then either nothing was opened, or the output failed to open and the walk
 // still owns the archive). Returns the code.
-int arj_fail(int code);
+ResultCode arj_fail(ResultCode code);
 
-// malloc through the engine's allocator; on failure reports 110 and returns null.
+// malloc through the engine's allocator; on failure reports kOutOfMemory and
+// returns null.
 void *alloc_or_fail(std::size_t size);
 
-// Opens `path` for reading as the archive stream; reports 103 when it cannot.
-// Returns 0 or 103.
-int open_archive(const char *path);
+// Opens `path` for reading as the archive stream; reports kCannotOpen when it
+// cannot.
+ResultCode open_archive(const char *path);
 void close_archive();
 
 // The CRC table is built at compile time; this only makes sure it exists.

@@ -25,24 +25,24 @@ bool set_archive_path(const char *path) {
   return true;
 }
 
-int walk_begin(long long start_offset) {
+ResultCode walk_begin(long long start_offset) {
   EngineState &g = engine();
   g.entries_seen = 0;
-  int rc = open_archive(g.archive_path);
-  if (rc != 0) return rc;
+  const ResultCode opened = open_archive(g.archive_path);
+  if (opened != kOk) return opened;
   archive_seek(start_offset);
   long long offset = 0;
-  rc = locate_first_header(&offset, kScanLimit);
-  if (rc == -1) return arj_fail(111);
-  if (rc != 0) return rc;
+  const HeaderResult scan = locate_first_header(&offset, kScanLimit);
+  if (scan.status == HeaderStatus::kNone) return arj_fail(kNoArchive);
+  if (scan.status == HeaderStatus::kFailed) return scan.failure;
   archive_seek(offset);
-  rc = read_next_header(true);
-  if (rc == 0) return arj_fail(100);
-  if (rc != 1) return rc;
-  return 0;
+  const HeaderResult main_header = read_next_header(true);
+  if (main_header.status == HeaderStatus::kNone) return arj_fail(kNoMainHeader);
+  if (main_header.status == HeaderStatus::kFailed) return main_header.failure;
+  return kOk;
 }
 
-int walk_next_entry() { return read_next_header(false); }
+HeaderResult walk_next_entry() { return read_next_header(false); }
 
 void skip_entry_data() {
   // The packed size counts as unsigned here: a size read as negative must not
@@ -53,17 +53,17 @@ void skip_entry_data() {
 
 void walk_end() { close_archive(); }
 
-int check_entry() {
+ResultCode check_entry() {
   const EngineState &g = engine();
-  if (g.min_version > 3) return arj_fail(114);
-  if (g.header_flags & kFlagEnciphered) return arj_fail(108);
+  if (g.min_version > 3) return arj_fail(kVersionTooNew);
+  if (g.header_flags & kFlagEnciphered) return arj_fail(kEnciphered);
   if (g.pack_method < 0 || g.pack_method > kMethod4 || (g.pack_method == kMethod4 && g.archiver_version == 1))
-    return arj_fail(112);
-  if (g.content_type != kContentBinary && g.content_type != kContentText) return arj_fail(113);
-  return 0;
+    return arj_fail(kUnsupportedMethod);
+  if (g.content_type != kContentBinary && g.content_type != kContentText) return arj_fail(kBadContentType);
+  return kOk;
 }
 
-static int run_method() {
+static ResultCode run_method() {
   switch (engine().pack_method) {
     case 0:
       return copy_stored();
@@ -74,15 +74,15 @@ static int run_method() {
   }
 }
 
-int extract_entry(OutputTarget target, const char *open_path) {
+ResultCode extract_entry(OutputTarget target, const char *open_path) {
   EngineState &g = engine();
-  int rc = check_entry();
-  if (rc != 0) return rc;
+  ResultCode rc = check_entry();
+  if (rc != kOk) return rc;
   if (open_path) {
     // Text entries get their CR LF from the sink, so both kinds open binary
     // and the file's bytes are the same on every platform.
     target.file = std::fopen(open_path, "wb");
-    if (!target.file) return arj_fail(103);
+    if (!target.file) return arj_fail(kCannotOpen);
   }
   g.output_file = target;
   g.running_crc = kCrcStart;
@@ -90,13 +90,13 @@ int extract_entry(OutputTarget target, const char *open_path) {
   if (target.file) {
     // Buffered bytes that cannot reach the disk are a failed write too.
     const bool closed = std::fclose(target.file) == 0;
-    if (!closed && rc == 0) rc = arj_fail(105);
+    if (!closed && rc == kOk) rc = arj_fail(kWriteFailed);
   }
   g.output_file.file = nullptr;
   g.output_file.write = nullptr;
-  if (rc != 0) return rc;
-  if (~g.running_crc != g.data_crc) return arj_fail(106);
-  return 0;
+  if (rc != kOk) return rc;
+  if (~g.running_crc != g.data_crc) return arj_fail(kCrcMismatch);
+  return kOk;
 }
 
 void make_extracted_name(char *out, int out_size) {

@@ -4,6 +4,8 @@
 #define ARJ_ENTRY_DRIVER_H
 
 #include "arj/engine_state.h"
+#include "arj/header_reader.h"
+#include "arj/result_code.h"
 
 namespace arj {
 
@@ -13,24 +15,27 @@ namespace arj {
 bool set_archive_path(const char *path);
 
 // Opens `archive_path`, scans from `start_offset` for the first header block
-// and reads the main header. Returns 0, or 103, 111, 100, 104 with the archive
-// closed.
-int walk_begin(long long start_offset);
-// Reads the next header block: 1 for an entry header, 0 at the end marker,
-// otherwise 101, 104 or 109 (the archive is then closed).
-int walk_next_entry();
+// and reads the main header. Returns kOk, or kCannotOpen, kNoArchive,
+// kNoMainHeader or kArchiveTruncated with the archive closed.
+ResultCode walk_begin(long long start_offset);
+// Reads the next header block: found for an entry header, none at the end
+// marker, or failed with kBadHeaderMarker, kArchiveTruncated or
+// kHeaderCrcMismatch (the archive is then closed).
+HeaderResult walk_next_entry();
 // Moves past the packed data of the entry header just read.
 void skip_entry_data();
 // Closes the archive if it is still open.
 void walk_end();
 
-// Acceptance tests of the entry header just read: 0, 114, 108, 112 or 113.
-int check_entry();
+// Acceptance tests of the entry header just read: kOk, kVersionTooNew,
+// kEnciphered, kUnsupportedMethod or kBadContentType.
+ResultCode check_entry();
 
 // Runs the acceptance tests, then unpacks the entry just read into `target`,
 // or into a file opened at `open_path` when that is not null, and tests its
-// CRC. Returns 0 or a result code; the output file is closed on every return.
-int extract_entry(OutputTarget target, const char *open_path);
+// CRC. Returns kOk or the entry's failure; the output file is closed on every
+// return.
+ResultCode extract_entry(OutputTarget target, const char *open_path);
 
 // The name handed back for the entry just read: the stored name from
 // name_offset on, cut to 255 characters; empty when name_offset lies past the

@@ -9,20 +9,20 @@
 
 namespace arj {
 
-int read_archive_u16(std::uint16_t *value) {
+ResultCode read_archive_u16(std::uint16_t *value) {
   const int lo = archive_get();
   const int hi = archive_get();
-  if (lo < 0 || hi < 0) return arj_fail(104);
+  if (lo < 0 || hi < 0) return arj_fail(kArchiveTruncated);
   *value = static_cast<std::uint16_t>(lo | (hi << 8));
-  return 0;
+  return kOk;
 }
 
-int read_archive_u32(std::uint32_t *value) {
+ResultCode read_archive_u32(std::uint32_t *value) {
   unsigned char bytes[4];
-  if (archive_read(bytes, 4) != 4) return arj_fail(104);
+  if (archive_read(bytes, 4) != 4) return arj_fail(kArchiveTruncated);
   *value = static_cast<std::uint32_t>(bytes[0]) | (static_cast<std::uint32_t>(bytes[1]) << 8) |
            (static_cast<std::uint32_t>(bytes[2]) << 16) | (static_cast<std::uint32_t>(bytes[3]) << 24);
-  return 0;
+  return kOk;
 }
 
 std::size_t read_basic_header(unsigned char *buffer, std::size_t count) {
@@ -31,7 +31,7 @@ std::size_t read_basic_header(unsigned char *buffer, std::size_t count) {
   return got;
 }
 
-int locate_first_header(long long *offset, long scan_limit) {
+HeaderResult locate_first_header(long long *offset, long scan_limit) {
   const long long start = archive_tell();
   long long limit = engine().archive_file.length - 2;
   if (limit > start + scan_limit) limit = start + scan_limit;
@@ -41,18 +41,18 @@ int locate_first_header(long long *offset, long scan_limit) {
     const int next = archive_get();
     if (current == kMarkerByte0 && next == kMarkerByte1) {
       std::uint16_t size = 0;
-      int rc = read_archive_u16(&size);
-      if (rc != 0) return rc;
+      ResultCode rc = read_archive_u16(&size);
+      if (rc != kOk) return header_failed(rc);
       if (size <= kMaxBasicSize) {
         engine().running_crc = kCrcStart;
         read_basic_header(engine().header_buffer, size);
         std::uint32_t stored = 0;
         rc = read_archive_u32(&stored);
-        if (rc != 0) return rc;
+        if (rc != kOk) return header_failed(rc);
         if (stored == ~engine().running_crc) {
           archive_seek(p);
           *offset = p;
-          return 0;
+          return header_found();
         }
       }
       // Not a header block: go on from the byte after its first marker byte.
@@ -61,7 +61,7 @@ int locate_first_header(long long *offset, long scan_limit) {
     current = next;
     ++p;
   }
-  return -1;
+  return header_none();
 }
 
 void copy_bounded(char *destination, const char *source, std::size_t size, std::size_t source_size) {
@@ -93,24 +93,24 @@ static std::size_t bounded_length(const unsigned char *text, std::size_t availab
   return nul ? static_cast<std::size_t>(static_cast<const unsigned char *>(nul) - text) : available;
 }
 
-int read_next_header(bool first_header) {
+HeaderResult read_next_header(bool first_header) {
   EngineState &g = engine();
   std::uint16_t marker = 0;
-  int rc = read_archive_u16(&marker);
-  if (rc != 0) return rc;
-  if (marker != kHeaderMarker) return arj_fail(first_header ? 111 : 101);
+  ResultCode rc = read_archive_u16(&marker);
+  if (rc != kOk) return header_failed(rc);
+  if (marker != kHeaderMarker) return header_failed(arj_fail(first_header ? kNoArchive : kBadHeaderMarker));
   std::uint16_t size = 0;
   rc = read_archive_u16(&size);
-  if (rc != 0) return rc;
-  if (size == 0) return 0;
-  if (size > kMaxBasicSize) return arj_fail(101);
+  if (rc != kOk) return header_failed(rc);
+  if (size == 0) return header_none();
+  if (size > kMaxBasicSize) return header_failed(arj_fail(kBadHeaderMarker));
 
   g.running_crc = kCrcStart;
   const std::size_t got = read_basic_header(g.header_buffer, size);
   std::uint32_t stored = 0;
   rc = read_archive_u32(&stored);
-  if (rc != 0) return rc;
-  if (stored != ~g.running_crc) return arj_fail(109);
+  if (rc != kOk) return header_failed(rc);
+  if (stored != ~g.running_crc) return header_failed(arj_fail(kHeaderCrcMismatch));
   // A header shorter than its fixed fields reads zeros for the missing ones,
   // never the bytes of an earlier header.
   std::memset(g.header_buffer + got, 0, sizeof g.header_buffer - got);
@@ -150,13 +150,13 @@ int read_next_header(bool first_header) {
 
   std::uint16_t ext_size = 0;
   rc = read_archive_u16(&ext_size);
-  if (rc != 0) return rc;
+  if (rc != kOk) return header_failed(rc);
   while (ext_size != 0) {
     archive_seek(archive_tell() + ext_size + 4);
     rc = read_archive_u16(&ext_size);
-    if (rc != 0) return rc;
+    if (rc != kOk) return header_failed(rc);
   }
-  return 1;
+  return header_found();
 }
 
 }  // namespace arj

@@ -16,7 +16,7 @@ constexpr int kZeroRunAfter = 3;  // the code-length code's zero run follows its
 
 // Reads the lengths of the code-length code (with its zero-run field) or of the
 // distance code into short_lengths, and builds short_table.
-int read_short_lengths(BitReader &r, int n, bool has_zero_run) {
+ResultCode read_short_lengths(BitReader &r, int n, bool has_zero_run) {
   EngineState &g = engine();
   refill(r);
   const int count = static_cast<int>(r.take(5));
@@ -24,9 +24,9 @@ int read_short_lengths(BitReader &r, int n, bool has_zero_run) {
     const std::uint32_t symbol = r.take(5);
     std::memset(g.short_lengths, 0, sizeof g.short_lengths);
     fill_single_symbol(symbol, n, kShortTableBits, g.short_table);
-    return 0;
+    return kOk;
   }
-  if (count > n) return 102;
+  if (count > n) return kBadCode;
   int i = 0;
   while (i < count) {
     refill(r);
@@ -38,7 +38,7 @@ int read_short_lengths(BitReader &r, int n, bool has_zero_run) {
         ++v;
         rest <<= 1;
       }
-      if (v > kMaxCodeLength) return 102;
+      if (v > kMaxCodeLength) return kBadCode;
       r.consume(v - 3);
     } else {
       r.consume(3);
@@ -46,7 +46,7 @@ int read_short_lengths(BitReader &r, int n, bool has_zero_run) {
     g.short_lengths[i++] = static_cast<std::uint8_t>(v);
     if (has_zero_run && i == kZeroRunAfter) {
       int zeros = static_cast<int>(r.take(2));
-      if (i + zeros > n) return 102;
+      if (i + zeros > n) return kBadCode;
       while (zeros-- > 0) g.short_lengths[i++] = 0;
     }
   }
@@ -54,7 +54,7 @@ int read_short_lengths(BitReader &r, int n, bool has_zero_run) {
   return build_decode_table(n, g.short_lengths, kShortTableBits, g.short_table, kShortTableSize);
 }
 
-int read_lit_len_lengths(BitReader &r) {
+ResultCode read_lit_len_lengths(BitReader &r) {
   EngineState &g = engine();
   refill(r);
   const int count = static_cast<int>(r.take(9));
@@ -62,21 +62,21 @@ int read_lit_len_lengths(BitReader &r) {
     const std::uint32_t symbol = r.take(9);
     std::memset(g.lit_len_lengths, 0, sizeof g.lit_len_lengths);
     fill_single_symbol(symbol, kLitLenSymbols, kLitLenTableBits, g.lit_len_table);
-    return 0;
+    return kOk;
   }
-  if (count > kLitLenSymbols) return 102;
+  if (count > kLitLenSymbols) return kBadCode;
   int i = 0;
   while (i < count) {
     refill(r);
     const std::uint32_t e = table_lookup(g.short_table, kShortTableBits, r.buf);
     const std::uint32_t c = table_symbol(e);
-    if (c >= static_cast<std::uint32_t>(kCodeLenSymbols)) return 102;
+    if (c >= static_cast<std::uint32_t>(kCodeLenSymbols)) return kBadCode;
     r.consume(table_length(e));
     if (c <= 2) {
       int zeros = 1;
       if (c == 1) zeros = static_cast<int>(r.take(4)) + 3;
       else if (c == 2) zeros = static_cast<int>(r.take(9)) + 20;
-      if (i + zeros > kLitLenSymbols) return 102;
+      if (i + zeros > kLitLenSymbols) return kBadCode;
       std::memset(g.lit_len_lengths + i, 0, static_cast<std::size_t>(zeros));
       i += zeros;
     } else {
@@ -136,19 +136,19 @@ inline bool take_distance(BitReader &r, const std::uint32_t *short_table, std::u
 
 // Takes and returns the reader by value so that the caller's copy can stay in
 // registers through its loop.
-BitReader read_block_header(BitReader r, int &rc) {
+BitReader read_block_header(BitReader r, ResultCode &rc) {
   refill(r);
   const std::uint32_t size = r.take(16);
   // The counter is 16 bits wide and counts down after its test: 0 means 65536.
   engine().block_symbols_left = size == 0 ? 0x10000u : size;
   rc = read_short_lengths(r, kCodeLenSymbols, true);
-  if (rc == 0) rc = read_lit_len_lengths(r);
-  if (rc == 0) rc = read_short_lengths(r, kDistanceSymbols, false);
-  if (rc == 0) make_distance_entries(engine().short_table);
+  if (rc == kOk) rc = read_lit_len_lengths(r);
+  if (rc == kOk) rc = read_short_lengths(r, kDistanceSymbols, false);
+  if (rc == kOk) make_distance_entries(engine().short_table);
   return r;
 }
 
-BitReader decode(OutputWindow &w, BitReader r, int &result) {
+BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
   EngineState &g = engine();
   const std::uint32_t *lit_len_table = g.lit_len_table;
   const std::uint32_t *short_table = g.short_table;
@@ -156,11 +156,11 @@ BitReader decode(OutputWindow &w, BitReader r, int &result) {
   std::uint32_t symbols_left = 0;
   unsigned char *out = w.base + w.pos;
   unsigned char *const flush_at = w.base + kWindowHistory + kWindowRoom;
-  int rc = 0;
+  ResultCode rc = kOk;
   while (remaining > 0) {
     if (symbols_left == 0) {
       r = read_block_header(r, rc);
-      if (rc != 0) {
+      if (rc != kOk) {
         result = arj_fail(rc);
         return r;
       }
@@ -198,13 +198,13 @@ BitReader decode(OutputWindow &w, BitReader r, int &result) {
             continue;
           }
           if (symbol >= static_cast<std::uint32_t>(kLitLenSymbols)) {
-            result = arj_fail(102);
+            result = arj_fail(kBadCode);
             return r;
           }
           const std::uint32_t length = symbol - 253;
           std::uint32_t distance;
           if (!take_distance(r, short_table, distance)) {
-            result = arj_fail(102);
+            result = arj_fail(kBadCode);
             return r;
           }
           refill_unchecked(r);
@@ -227,13 +227,13 @@ BitReader decode(OutputWindow &w, BitReader r, int &result) {
         continue;
       }
       if (symbol >= static_cast<std::uint32_t>(kLitLenSymbols)) {
-        result = arj_fail(102);
+        result = arj_fail(kBadCode);
         return r;
       }
       const std::uint32_t length = symbol - 253;
       std::uint32_t distance;
       if (!take_distance(r, short_table, distance)) {
-        result = arj_fail(102);
+        result = arj_fail(kBadCode);
         return r;
       }
       copy_match(out, distance + 1, length);
@@ -243,7 +243,7 @@ BitReader decode(OutputWindow &w, BitReader r, int &result) {
     if (out >= flush_at) {
       w.pos = static_cast<std::size_t>(out - w.base);
       rc = window_flush(w);
-      if (rc != 0) {
+      if (rc != kOk) {
         result = rc;
         return r;
       }
@@ -258,10 +258,10 @@ BitReader decode(OutputWindow &w, BitReader r, int &result) {
 
 }  // namespace
 
-int expand_lzh() {
+ResultCode expand_lzh() {
   OutputWindow w;
-  int rc = window_open(w);
-  if (rc != 0) return rc;
+  ResultCode rc = window_open(w);
+  if (rc != kOk) return rc;
   engine().block_symbols_left = 0;
   bits_start();
   const BitReader r = decode(w, bits_load(), rc);

@@ -2,11 +2,14 @@
 #ifndef ARJ_LZH_DECODER_H
 #define ARJ_LZH_DECODER_H
 
+#include "arj/result_code.h"
+
 namespace arj {
 
 // Expands the current entry (`original_size` bytes) from the bit input into
-// write_output. Returns 0, or 102 (damaged stream), 105 or 110.
-int expand_lzh();
+// write_output. Returns kOk, or kBadCode (damaged stream), kWriteFailed or
+// kOutOfMemory.
+ResultCode expand_lzh();
 
 }  // namespace arj
 

@@ -31,7 +31,7 @@ constexpr int kDistanceStop = 4;  // further widths 9 to 13
 constexpr RunTable kLengthRuns = make_run_table(kLengthStop);
 constexpr RunTable kDistanceRuns = make_run_table(kDistanceStop);
 
-BitReader decode(OutputWindow &w, BitReader r, int &result) {
+BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
   long long remaining = engine().original_size;
   unsigned char *out = w.base + w.pos;
   unsigned char *const flush_at = w.base + kWindowHistory + kWindowRoom;
@@ -60,8 +60,8 @@ BitReader decode(OutputWindow &w, BitReader r, int &result) {
     remaining -= out - start;
     if (out >= flush_at) {
       w.pos = static_cast<std::size_t>(out - w.base);
-      const int rc = window_flush(w);
-      if (rc != 0) {
+      const ResultCode rc = window_flush(w);
+      if (rc != kOk) {
         result = rc;
         return r;
       }
@@ -75,10 +75,10 @@ BitReader decode(OutputWindow &w, BitReader r, int &result) {
 
 }  // namespace
 
-int expand_method4() {
+ResultCode expand_method4() {
   OutputWindow w;
-  int rc = window_open(w);
-  if (rc != 0) return rc;
+  ResultCode rc = window_open(w);
+  if (rc != kOk) return rc;
   bits_start();
   const BitReader r = decode(w, bits_load(), rc);
   bits_store(r);

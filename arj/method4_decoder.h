@@ -2,11 +2,14 @@
 #ifndef ARJ_METHOD4_DECODER_H
 #define ARJ_METHOD4_DECODER_H
 
+#include "arj/result_code.h"
+
 namespace arj {
 
 // Expands the current entry (`original_size` bytes) from the bit input into
-// write_output. Returns 0, 105 or 110; every bit pattern is a valid stream.
-int expand_method4();
+// write_output. Returns kOk, kWriteFailed or kOutOfMemory; every bit pattern is
+// a valid stream.
+ResultCode expand_method4();
 
 }  // namespace arj
 

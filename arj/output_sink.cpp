@@ -36,29 +36,29 @@ bool put_text(const unsigned char *data, std::size_t length) {
 
 }  // namespace
 
-int write_output(const unsigned char *data, std::size_t length) {
+ResultCode write_output(const unsigned char *data, std::size_t length) {
   crc_accumulate(data, length);
   const bool ok = engine().content_type == kContentText ? put_text(data, length) : put_bytes(data, length);
-  return ok ? 0 : arj_fail(105);
+  return ok ? kOk : arj_fail(kWriteFailed);
 }
 
-int copy_stored() {
+ResultCode copy_stored() {
   EngineState &g = engine();
   unsigned char *block = static_cast<unsigned char *>(alloc_or_fail(kCopyBlock));
-  if (!block) return 110;
+  if (!block) return kOutOfMemory;
   // Keep later reads on 4096-byte boundaries of the archive.
   std::size_t chunk = kCopyBlock - static_cast<std::size_t>(archive_tell() % static_cast<long long>(kCopyBlock));
-  int rc = 0;
+  ResultCode rc = kOk;
   while (g.packed_remaining > 0) {
     const std::size_t n =
         static_cast<std::size_t>(g.packed_remaining) < chunk ? static_cast<std::size_t>(g.packed_remaining) : chunk;
     if (archive_read(block, n) != n) {
-      rc = arj_fail(104);
+      rc = arj_fail(kArchiveTruncated);
       break;
     }
     g.packed_remaining -= static_cast<std::int32_t>(n);
     rc = write_output(block, n);
-    if (rc != 0) break;
+    if (rc != kOk) break;
     chunk = kCopyBlock;
   }
   std::free(block);

@@ -7,13 +7,13 @@
 
 namespace arj {
 
-int window_open(OutputWindow &w) {
+ResultCode window_open(OutputWindow &w) {
   w.base = static_cast<unsigned char *>(alloc_or_fail(kWindowBytes));
-  if (!w.base) return 110;
+  if (!w.base) return kOutOfMemory;
   std::memset(w.base, 0, kWindowHistory);
   w.pos = kWindowHistory;
   w.flushed = kWindowHistory;
-  return 0;
+  return kOk;
 }
 
 void window_close(OutputWindow &w) {
@@ -21,18 +21,18 @@ void window_close(OutputWindow &w) {
   w.base = nullptr;
 }
 
-int window_flush(OutputWindow &w) {
-  const int rc = window_finish(w);
-  if (rc != 0) return rc;
+ResultCode window_flush(OutputWindow &w) {
+  const ResultCode rc = window_finish(w);
+  if (rc != kOk) return rc;
   std::memmove(w.base, w.base + w.pos - kWindowHistory, kWindowHistory);
   w.pos = kWindowHistory;
   w.flushed = kWindowHistory;
-  return 0;
+  return kOk;
 }
 
-int window_finish(OutputWindow &w) {
-  if (w.pos <= w.flushed) return 0;
-  const int rc = write_output(w.base + w.flushed, w.pos - w.flushed);
+ResultCode window_finish(OutputWindow &w) {
+  if (w.pos <= w.flushed) return kOk;
+  const ResultCode rc = write_output(w.base + w.flushed, w.pos - w.flushed);
   w.flushed = w.pos;
   return rc;
 }

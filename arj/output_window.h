@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "arj/format.h"
+#include "arj/result_code.h"
 
 namespace arj {
 
@@ -27,17 +28,18 @@ struct OutputWindow {
   std::size_t flushed;  // bytes before this have gone to write_output
 };
 
-// Allocates and clears the history; returns 0 or 110.
-int window_open(OutputWindow &w);
+// Allocates and clears the history; returns kOk or kOutOfMemory.
+ResultCode window_open(OutputWindow &w);
 void window_close(OutputWindow &w);
-// Writes out what is new and slides the history to the front. Returns 0 or 105.
-int window_flush(OutputWindow &w);
+// Writes out what is new and slides the history to the front. Returns kOk or
+// kWriteFailed.
+ResultCode window_flush(OutputWindow &w);
 // Flushes when the room is nearly used up; called after every literal or match.
-inline int window_maybe_flush(OutputWindow &w) {
-  return w.pos >= kWindowHistory + kWindowRoom ? window_flush(w) : 0;
+inline ResultCode window_maybe_flush(OutputWindow &w) {
+  return w.pos >= kWindowHistory + kWindowRoom ? window_flush(w) : kOk;
 }
-// Writes out whatever has not been written yet. Returns 0 or 105.
-int window_finish(OutputWindow &w);
+// Writes out whatever has not been written yet. Returns kOk or kWriteFailed.
+ResultCode window_finish(OutputWindow &w);
 
 // Copies `length` bytes from `distance` bytes back (distance 1 to the window
 // size). Overlapping copies repeat the bytes just written, as the format needs.
