@@ -16,23 +16,12 @@ bool sink_write(void *context, const unsigned char *data, std::size_t length) {
 EntryInfo describe_entry(int number, long long header_offset) {
   const EngineState &g = engine();
   EntryInfo info;
+  static_cast<EntryHeader &>(info) = g.header;
   info.number = number;
   info.stored_name = g.entry_name;
   char name[kExtractedNameSize];
   make_extracted_name(name, static_cast<int>(sizeof name));
   info.name = name;
-  info.archiver_version = g.archiver_version;
-  info.min_version = g.min_version;
-  info.origin_os = g.origin_os;
-  info.header_flags = g.header_flags;
-  info.pack_method = g.pack_method;
-  info.content_type = g.content_type;
-  info.modified_time = g.modified_time;
-  info.packed_size = static_cast<std::uint32_t>(g.packed_remaining);
-  info.original_size = static_cast<std::uint32_t>(g.original_size);
-  info.data_crc = g.data_crc;
-  info.name_offset = g.name_offset;
-  info.access_mode = g.access_mode;
   info.header_offset = static_cast<long>(header_offset);
   info.data_offset = static_cast<long>(archive_tell());
   return info;
@@ -44,8 +33,7 @@ int walk_archive(const char *path, long start_offset, EntryVisitor &visitor, int
   if (entries_seen) *entries_seen = 0;
   if (!engine_start()) return kOutOfMemory;
   EngineState &g = engine();
-  crc_table_init();
-  reset_streams();
+  const OperationScope operation;
   if (!set_archive_path(path)) return arj_fail(kCannotOpen);
   const ResultCode begun = walk_begin(start_offset);
   if (begun != kOk) return begun;
@@ -53,7 +41,7 @@ int walk_archive(const char *path, long start_offset, EntryVisitor &visitor, int
     const long long header_offset = archive_tell();
     const HeaderResult next = walk_next_entry();
     if (next.status == HeaderStatus::kNone) break;
-    if (next.status == HeaderStatus::kFailed) return next.failure;  // the archive is closed
+    if (next.status == HeaderStatus::kFailed) return next.failure;
     ++g.entries_seen;
     if (entries_seen) *entries_seen = g.entries_seen;
     const EntryInfo info = describe_entry(g.entries_seen, header_offset);
@@ -67,11 +55,9 @@ int walk_archive(const char *path, long start_offset, EntryVisitor &visitor, int
     const ResultCode result = extract_entry(target, nullptr);
     visitor.on_entry_done(info, result);
     if (result == kArchiveTruncated) return kArchiveTruncated;  // the archive ended inside the data
-    // A failed entry closed the archive; the walk goes on after its data.
-    if (!g.archive_open && open_archive(g.archive_path) != kOk) return kCannotOpen;
+    // After a failed entry the walk goes on with the header behind its data.
     archive_seek(static_cast<long long>(info.data_offset) + static_cast<long long>(info.packed_size));
   }
-  walk_end();
   return kOk;
 }
 

@@ -11,25 +11,16 @@
 #include <cstdint>
 #include <string>
 
+#include "arj/entry_header.h"
+
 namespace arj {
 
-// Fields of one entry header, as read.
-struct EntryInfo {
+// One entry as the walk meets it: the fields of its header, as read, and where
+// it stands in the walk and in the file.
+struct EntryInfo : EntryHeader {
   int number = 0;                  // counted from 1
   std::string stored_name;         // as stored (at most 511 characters kept)
   std::string name;                // the name handed back: stored_name after name_offset
-  std::uint8_t archiver_version = 0;
-  std::uint8_t min_version = 0;
-  std::uint8_t origin_os = 0;
-  std::uint8_t header_flags = 0;
-  int pack_method = 0;
-  int content_type = 0;
-  std::uint32_t modified_time = 0; // DOS date and time
-  std::uint32_t packed_size = 0;
-  std::uint32_t original_size = 0;
-  std::uint32_t data_crc = 0;
-  std::uint16_t name_offset = 0;
-  std::uint16_t access_mode = 0;
   long header_offset = 0;          // file offset of the entry's header block
   long data_offset = 0;            // file offset of the entry's packed data
 };

@@ -19,7 +19,6 @@ int count_entry_headers() {
     ++g.entries_seen;
     skip_entry_data();
   }
-  walk_end();
   return g.entries_seen;
 }
 
@@ -27,9 +26,8 @@ ResultCode extract_selected() {
   EngineState &g = engine();
   make_extracted_name(g.extracted_name, static_cast<int>(sizeof g.extracted_name));
   const char *target = g.output_path[0] != '\0' ? g.output_path : g.extracted_name;
-  std::strcpy(g.output_target, target);
   const OutputTarget no_target = {nullptr, nullptr, nullptr};
-  return extract_entry(no_target, g.output_target);
+  return extract_entry(no_target, target);
 }
 
 ResultCode select_and_extract(int entry_number) {
@@ -37,17 +35,12 @@ ResultCode select_and_extract(int entry_number) {
   const ResultCode rc = walk_begin(0);
   if (rc != kOk) return rc;
   for (;;) {
-    if (walk_next_entry().status != HeaderStatus::kFound) {
-      walk_end();
-      return kNoSuchEntry;
-    }
+    if (walk_next_entry().status != HeaderStatus::kFound) return kNoSuchEntry;
     ++g.entries_seen;
     if (g.entries_seen == entry_number) break;
     skip_entry_data();
   }
-  const ResultCode result = extract_selected();
-  walk_end();
-  return result;
+  return extract_selected();
 }
 
 int as_result(int value) { return static_cast<std::int16_t>(value); }
@@ -58,8 +51,7 @@ int as_result(int value) { return static_cast<std::int16_t>(value); }
 extern "C" int arj_count_entries(const char *archive_path) {
   using namespace arj;
   if (!engine_start()) return kOutOfMemory;
-  crc_table_init();
-  reset_streams();
+  const OperationScope operation;
   if (!set_archive_path(archive_path)) return arj_fail(kCannotOpen);
   return as_result(count_entry_headers());
 }
@@ -72,8 +64,7 @@ extern "C" int arj_extract_entry(const char *archive_path, int entry_number, con
     return kOutOfMemory;
   }
   EngineState &g = engine();
-  crc_table_init();
-  reset_streams();
+  const OperationScope operation;
   g.extracted_name[0] = '\0';
   ResultCode result = kCannotOpen;
   // Paths too long for the engine's buffers fail rather than being cut to a

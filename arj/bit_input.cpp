@@ -23,7 +23,7 @@ BitReader bits_load() {
   r.buf = g.bit_buffer;
   r.held = g.bits_held;
   const ArchiveInput &in = g.archive_file;
-  std::size_t available = g.archive_open ? in.end - in.pos : 0;
+  std::size_t available = in.file ? in.end - in.pos : 0;
   // A negative budget is never counted down to zero: only the buffer bounds it.
   if (g.packed_remaining >= 0 && static_cast<std::size_t>(g.packed_remaining) < available)
     available = static_cast<std::size_t>(g.packed_remaining);
@@ -47,7 +47,7 @@ BitReader bits_refill_slow(BitReader r) {
   bits_store(r);
   EngineState &g = engine();
   // Top the buffer up from the archive first, so the fast path can resume.
-  if (g.archive_open && g.packed_remaining != 0) archive_buffered();
+  if (archive_is_open() && g.packed_remaining != 0) archive_buffered();
   BitReader fresh = bits_load();
   if (fresh.fast_end - fresh.next >= 8) {
     refill(fresh);
@@ -66,30 +66,6 @@ void bits_start() {
   BitReader r = bits_load();
   refill(r);
   bits_store(r);
-}
-
-void bits_fill(int n) {
-  BitReader r = bits_load();
-  refill(r);
-  r.consume(n);
-  refill(r);
-  bits_store(r);
-}
-
-std::uint16_t bits_take(int n) {
-  BitReader r = bits_load();
-  refill(r);
-  const std::uint32_t v = r.take(n);
-  refill(r);
-  bits_store(r);
-  return static_cast<std::uint16_t>(v);
-}
-
-std::uint16_t bit_buffer16() {
-  BitReader r = bits_load();
-  refill(r);
-  bits_store(r);
-  return static_cast<std::uint16_t>(r.buf >> 48);
 }
 
 }  // namespace arj

@@ -79,12 +79,6 @@ inline void refill_unchecked(BitReader &r) {
 // Starts the bit input for an entry whose packed data the archive stream
 // stands at, with `packed_remaining` holding its size.
 void bits_start();
-// Uses up the top n bits (0 to 16) of the stream.
-void bits_fill(int n);
-// Returns the next n bits (0 to 16) as a number and uses them up.
-std::uint16_t bits_take(int n);
-// The next 16 bits of the stream, the first one in bit 15.
-std::uint16_t bit_buffer16();
 
 }  // namespace arj
 

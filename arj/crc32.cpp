@@ -40,8 +40,6 @@ inline std::uint32_t load_le32(const unsigned char *p) {
 
 }  // namespace
 
-const std::uint32_t *crc32_table() { return kTables.t[0]; }
-
 std::uint32_t crc32_accumulate(std::uint32_t reg, const void *data, std::size_t length) {
   const unsigned char *p = static_cast<const unsigned char *>(data);
   const auto &t = kTables.t;

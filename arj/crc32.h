@@ -18,10 +18,6 @@ inline std::uint32_t crc32_of(const void *data, std::size_t length) {
   return ~crc32_accumulate(kCrcStart, data, length);
 }
 
-// The byte-at-a-time table: entry i is i shifted right eight times, each shift
-// followed by an exclusive-or with the polynomial when the bit shifted out was 1.
-const std::uint32_t *crc32_table();
-
 }  // namespace arj
 
 #endif  // ARJ_CRC32_H

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "arj/entry_header.h"
 #include "arj/format.h"
 
 namespace arj {
 
 constexpr int kArchivePathSize = 512;
 constexpr int kOutputPathSize = 256;
-constexpr int kOutputTargetSize = 260;
 constexpr int kExtractedNameSize = 256;
 constexpr int kEntryNameSize = 512;
 constexpr int kEntryCommentSize = 2048;
@@ -30,7 +30,7 @@ constexpr std::size_t kInputReadAfterSeek = 1024;
 // The archive stream: a C stream in binary mode read through a buffer of our
 // own, so that neither the header scan nor the bit input costs a call per byte.
 struct ArchiveInput {
-  std::FILE *file;
+  std::FILE *file;          // null while no archive is open
   long long length;         // file length, learned when opened
   long long buffer_offset;  // file offset of buffer[0]
   std::size_t pos;          // next byte in buffer
@@ -56,26 +56,20 @@ constexpr std::size_t kShortTableSize = (1u << kShortTableBits) + 10u * (1u << (
 struct EngineState {
   // Streams and CRC register.
   ArchiveInput archive_file;
-  bool archive_open;
   OutputTarget output_file;
   std::uint32_t running_crc;
 
-  // The header block read last.
+  // The header block read last. `packed_remaining` starts as its packed size
+  // and counts down as the bit input and the stored copy read the data.
   unsigned char header_buffer[kMaxBasicSize];
-  std::uint16_t basic_size;
-  std::uint8_t first_size, archiver_version, min_version, origin_os, header_flags;
-  std::int16_t pack_method;
-  std::int32_t content_type;
-  std::uint32_t modified_time, data_crc;
-  std::int32_t packed_remaining, original_size;
-  std::uint16_t name_offset, access_mode, origin_data;
+  EntryHeader header;
+  std::int32_t packed_remaining;
   char entry_name[kEntryNameSize];
   char entry_comment[kEntryCommentSize];
 
   // The driver.
   char archive_path[kArchivePathSize];
   char output_path[kOutputPathSize];
-  char output_target[kOutputTargetSize];
   char extracted_name[kExtractedNameSize];
   std::int32_t entries_seen;
 
@@ -102,6 +96,12 @@ extern EngineState *g_engine;
 bool engine_start();
 
 inline EngineState &engine() { return *g_engine; }
+
+// The size the entry just read unpacks to. Sizes of 2^31 bytes or more are
+// outside the engine's range; they read as negative, so nothing is unpacked.
+inline std::int32_t unpacked_size() { return static_cast<std::int32_t>(engine().header.original_size); }
+
+inline bool archive_is_open() { return engine().archive_file.file != nullptr; }
 
 }  // namespace arj
 

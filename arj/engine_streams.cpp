@@ -14,11 +14,6 @@ bool engine_start() {
   return g_engine != nullptr;
 }
 
-ResultCode arj_fail(ResultCode code) {
-  if (code != kCannotOpen) close_archive();
-  return code;
-}
-
 void *alloc_or_fail(std::size_t size) {
   void *block = engine().allocate ? engine().allocate(size) : std::malloc(size);
   if (!block) arj_fail(kOutOfMemory);
@@ -44,18 +39,15 @@ ResultCode open_archive(const char *path) {
   in.pos = 0;
   in.end = 0;
   in.after_seek = false;
-  engine().archive_open = true;
   return kOk;
 }
 
 void close_archive() {
-  if (!engine().archive_open) return;
-  std::fclose(engine().archive_file.file);
-  engine().archive_file.file = nullptr;
-  engine().archive_open = false;
+  ArchiveInput &in = engine().archive_file;
+  if (!in.file) return;
+  std::fclose(in.file);
+  in.file = nullptr;
 }
-
-void crc_table_init() { (void)crc32_table(); }
 
 void crc_accumulate(const void *data, std::size_t length) {
   engine().running_crc = crc32_accumulate(engine().running_crc, data, length);
@@ -91,7 +83,7 @@ void archive_seek(long long offset) {
 
 static bool refill_buffer() {
   ArchiveInput &in = engine().archive_file;
-  if (!engine().archive_open) return false;
+  if (!archive_is_open()) return false;
   in.buffer_offset += static_cast<long long>(in.end);
   in.pos = 0;
   in.end = std::fread(in.buffer, 1, in.after_seek ? kInputReadAfterSeek : sizeof in.buffer, in.file);

@@ -1,5 +1,5 @@
 // The engine's common base: the archive stream and its buffered reads, the
-// failure routine, allocation, and the CRC register.
+// failure routine, the operation's scope, allocation, and the CRC register.
 #ifndef ARJ_ENGINE_STREAMS_H
 #define ARJ_ENGINE_STREAMS_H
 
@@ -11,10 +11,10 @@
 
 namespace arj {
 
-// Ends the current operation with `code`: closes the archive unless the code is
-// kCannotOpen (then either nothing was opened, or the output failed to open and the walk
-// still owns the archive). Returns the code.
-ResultCode arj_fail(ResultCode code);
+// The one way a failure is reported: it yields the code, and its caller stops
+// and passes the code up. Closing the archive is not its business; that
+// happens once, where the operation ends (OperationScope).
+inline ResultCode arj_fail(ResultCode code) { return code; }
 
 // malloc through the engine's allocator; on failure reports kOutOfMemory and
 // returns null.
@@ -23,14 +23,24 @@ void *alloc_or_fail(std::size_t size);
 // Opens `path` for reading as the archive stream; reports kCannotOpen when it
 // cannot.
 ResultCode open_archive(const char *path);
+// Closes the archive if it is open.
 void close_archive();
 
-// The CRC table is built at compile time; this only makes sure it exists.
-void crc_table_init();
 void crc_accumulate(const void *data, std::size_t length);
 
 // Resets both streams to none, as every operation does at its start.
 void reset_streams();
+
+// One operation of the engine, from its entry point to its return: the
+// streams are none when it starts, and the archive is closed when it ends,
+// whichever way it ends, exactly once.
+class OperationScope {
+ public:
+  OperationScope() { reset_streams(); }
+  ~OperationScope() { close_archive(); }
+  OperationScope(const OperationScope &) = delete;
+  OperationScope &operator=(const OperationScope &) = delete;
+};
 
 // Buffered reads of the archive stream.
 long long archive_tell();

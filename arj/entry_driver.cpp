@@ -47,24 +47,21 @@ HeaderResult walk_next_entry() { return read_next_header(false); }
 void skip_entry_data() {
   // The packed size counts as unsigned here: a size read as negative must not
   // move the walk backwards into headers it has already read.
-  const std::uint32_t size = static_cast<std::uint32_t>(engine().packed_remaining);
-  archive_seek(archive_tell() + static_cast<long long>(size));
+  archive_seek(archive_tell() + static_cast<long long>(engine().header.packed_size));
 }
 
-void walk_end() { close_archive(); }
-
 ResultCode check_entry() {
-  const EngineState &g = engine();
-  if (g.min_version > 3) return arj_fail(kVersionTooNew);
-  if (g.header_flags & kFlagEnciphered) return arj_fail(kEnciphered);
-  if (g.pack_method < 0 || g.pack_method > kMethod4 || (g.pack_method == kMethod4 && g.archiver_version == 1))
+  const EntryHeader &h = engine().header;
+  if (h.min_version > 3) return arj_fail(kVersionTooNew);
+  if (h.header_flags & kFlagEnciphered) return arj_fail(kEnciphered);
+  if (h.pack_method < 0 || h.pack_method > kMethod4 || (h.pack_method == kMethod4 && h.archiver_version == 1))
     return arj_fail(kUnsupportedMethod);
-  if (g.content_type != kContentBinary && g.content_type != kContentText) return arj_fail(kBadContentType);
+  if (h.content_type != kContentBinary && h.content_type != kContentText) return arj_fail(kBadContentType);
   return kOk;
 }
 
 static ResultCode run_method() {
-  switch (engine().pack_method) {
+  switch (engine().header.pack_method) {
     case 0:
       return copy_stored();
     case kMethod4:
@@ -95,14 +92,14 @@ ResultCode extract_entry(OutputTarget target, const char *open_path) {
   g.output_file.file = nullptr;
   g.output_file.write = nullptr;
   if (rc != kOk) return rc;
-  if (~g.running_crc != g.data_crc) return arj_fail(kCrcMismatch);
+  if (~g.running_crc != g.header.data_crc) return arj_fail(kCrcMismatch);
   return kOk;
 }
 
 void make_extracted_name(char *out, int out_size) {
   const EngineState &g = engine();
   const std::size_t stored_length = std::strlen(g.entry_name);
-  const std::size_t offset = g.name_offset <= stored_length ? g.name_offset : stored_length;
+  const std::size_t offset = g.header.name_offset <= stored_length ? g.header.name_offset : stored_length;
   copy_bounded(out, g.entry_name + offset, static_cast<std::size_t>(out_size), stored_length - offset);
 }
 

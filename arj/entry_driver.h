@@ -14,18 +14,18 @@ namespace arj {
 // or more, which would otherwise be cut and name another file.
 bool set_archive_path(const char *path);
 
+// The walks run inside an OperationScope, which closes the archive.
+
 // Opens `archive_path`, scans from `start_offset` for the first header block
 // and reads the main header. Returns kOk, or kCannotOpen, kNoArchive,
-// kNoMainHeader or kArchiveTruncated with the archive closed.
+// kNoMainHeader or kArchiveTruncated.
 ResultCode walk_begin(long long start_offset);
 // Reads the next header block: found for an entry header, none at the end
 // marker, or failed with kBadHeaderMarker, kArchiveTruncated or
-// kHeaderCrcMismatch (the archive is then closed).
+// kHeaderCrcMismatch.
 HeaderResult walk_next_entry();
 // Moves past the packed data of the entry header just read.
 void skip_entry_data();
-// Closes the archive if it is still open.
-void walk_end();
 
 // Acceptance tests of the entry header just read: kOk, kVersionTooNew,
 // kEnciphered, kUnsupportedMethod or kBadContentType.

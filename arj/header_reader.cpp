@@ -114,28 +114,30 @@ HeaderResult read_next_header(bool first_header) {
   // A header shorter than its fixed fields reads zeros for the missing ones,
   // never the bytes of an earlier header.
   std::memset(g.header_buffer + got, 0, sizeof g.header_buffer - got);
-  g.basic_size = size;
 
   const unsigned char *h = g.header_buffer;
-  g.first_size = h[kOffFirstSize];
-  g.archiver_version = h[kOffArchiverVersion];
-  g.min_version = h[kOffMinVersion];
-  g.origin_os = h[kOffOriginOs];
-  g.header_flags = h[kOffHeaderFlags];
-  g.pack_method = h[kOffPackMethod];
-  g.content_type = h[kOffContentType];
-  g.modified_time = field_u32(h + kOffModifiedTime);
-  g.packed_remaining = static_cast<std::int32_t>(field_u32(h + kOffPackedSize));
-  g.original_size = static_cast<std::int32_t>(field_u32(h + kOffOriginalSize));
-  g.data_crc = field_u32(h + kOffDataCrc);
-  g.name_offset = field_u16(h + kOffNameOffset);
-  g.access_mode = field_u16(h + kOffAccessMode);
-  g.origin_data = field_u16(h + kOffOriginData);
+  EntryHeader &e = g.header;
+  e.basic_size = size;
+  e.first_size = h[kOffFirstSize];
+  e.archiver_version = h[kOffArchiverVersion];
+  e.min_version = h[kOffMinVersion];
+  e.origin_os = h[kOffOriginOs];
+  e.header_flags = h[kOffHeaderFlags];
+  e.pack_method = h[kOffPackMethod];
+  e.content_type = h[kOffContentType];
+  e.modified_time = field_u32(h + kOffModifiedTime);
+  e.packed_size = field_u32(h + kOffPackedSize);
+  e.original_size = field_u32(h + kOffOriginalSize);
+  e.data_crc = field_u32(h + kOffDataCrc);
+  e.name_offset = field_u16(h + kOffNameOffset);
+  e.access_mode = field_u16(h + kOffAccessMode);
+  e.origin_data = field_u16(h + kOffOriginData);
+  g.packed_remaining = static_cast<std::int32_t>(e.packed_size);
 
   // The name and the comment are read from the header's own bytes only: a
   // string without its NUL ends at the header's end, and a name that starts
   // past the end is empty.
-  const std::size_t name_start = g.first_size < size ? g.first_size : size;
+  const std::size_t name_start = e.first_size < size ? e.first_size : size;
   const std::size_t name_length = bounded_length(h + name_start, size - name_start);
   copy_bounded(g.entry_name, reinterpret_cast<const char *>(h + name_start), sizeof g.entry_name,
                name_length);
@@ -143,7 +145,7 @@ HeaderResult read_next_header(bool first_header) {
   if (comment_start > size) comment_start = size;
   copy_bounded(g.entry_comment, reinterpret_cast<const char *>(h + comment_start), sizeof g.entry_comment,
                size - comment_start);
-  if (g.origin_os != kOsUnix) {
+  if (e.origin_os != kOsUnix) {
     fold_to_7bit(g.entry_name);
     fold_to_7bit(g.entry_comment);
   }

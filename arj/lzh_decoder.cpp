@@ -152,7 +152,7 @@ BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
   EngineState &g = engine();
   const std::uint32_t *lit_len_table = g.lit_len_table;
   const std::uint32_t *short_table = g.short_table;
-  long long remaining = g.original_size;
+  long long remaining = unpacked_size();
   std::uint32_t symbols_left = 0;
   unsigned char *out = w.base + w.pos;
   unsigned char *const flush_at = w.base + kWindowHistory + kWindowRoom;

@@ -32,7 +32,7 @@ constexpr RunTable kLengthRuns = make_run_table(kLengthStop);
 constexpr RunTable kDistanceRuns = make_run_table(kDistanceStop);
 
 BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
-  long long remaining = engine().original_size;
+  long long remaining = unpacked_size();
   unsigned char *out = w.base + w.pos;
   unsigned char *const flush_at = w.base + kWindowHistory + kWindowRoom;
   while (remaining > 0) {

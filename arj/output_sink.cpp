@@ -19,7 +19,7 @@ bool put_bytes(const unsigned char *data, std::size_t length) {
 }
 
 bool put_text(const unsigned char *data, std::size_t length) {
-  const unsigned char mask = engine().origin_os == kOsUnix ? 0xFF : 0x7F;
+  const unsigned char mask = engine().header.origin_os == kOsUnix ? 0xFF : 0x7F;
   unsigned char staged[2 * 1024];
   std::size_t n = 0;
   for (std::size_t i = 0; i < length; ++i) {
@@ -38,7 +38,7 @@ bool put_text(const unsigned char *data, std::size_t length) {
 
 ResultCode write_output(const unsigned char *data, std::size_t length) {
   crc_accumulate(data, length);
-  const bool ok = engine().content_type == kContentText ? put_text(data, length) : put_bytes(data, length);
+  const bool ok = engine().header.content_type == kContentText ? put_text(data, length) : put_bytes(data, length);
   return ok ? kOk : arj_fail(kWriteFailed);
 }
 

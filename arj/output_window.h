@@ -34,10 +34,6 @@ void window_close(OutputWindow &w);
 // Writes out what is new and slides the history to the front. Returns kOk or
 // kWriteFailed.
 ResultCode window_flush(OutputWindow &w);
-// Flushes when the room is nearly used up; called after every literal or match.
-inline ResultCode window_maybe_flush(OutputWindow &w) {
-  return w.pos >= kWindowHistory + kWindowRoom ? window_flush(w) : kOk;
-}
 // Writes out whatever has not been written yet. Returns kOk or kWriteFailed.
 ResultCode window_finish(OutputWindow &w);
 
