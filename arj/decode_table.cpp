@@ -49,10 +49,10 @@ ResultCode build_decode_table(int n, const std::uint8_t *lengths, int primary_bi
     if (table[index] == 0) {
       const std::size_t sub_size = std::size_t{1} << sub_bits;
       if (next_sub + sub_size > table_size) return kBadCode;
-      table[index] = kLinkFlag | (static_cast<std::uint32_t>(next_sub) << 16);
+      table[index] = table_link(next_sub);
       next_sub += sub_size;
     }
-    const std::uint32_t sub = table[index] >> 16;
+    const std::uint32_t sub = table[index] >> kEntrySymbolShift;
     const std::uint32_t low = c & ((1u << sub_bits) - 1u);
     const std::uint32_t span = 1u << (16 - len);
     for (std::uint32_t i = 0; i < span; ++i) table[sub + low + i] = entry;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "arj/decode_table.h"
 #include "arj/entry_header.h"
 #include "arj/format.h"
 
@@ -50,8 +51,9 @@ struct OutputTarget {
 // top bits of the bit buffer and, behind it, sub-tables for longer codes.
 constexpr int kLitLenTableBits = 12;
 constexpr int kShortTableBits = 10;
-constexpr std::size_t kLitLenTableSize = (1u << kLitLenTableBits) + 256u * (1u << (16 - kLitLenTableBits));
-constexpr std::size_t kShortTableSize = (1u << kShortTableBits) + 10u * (1u << (16 - kShortTableBits));
+constexpr std::size_t kLitLenTableSize = decode_table_size(kLitLenSymbols, kLitLenTableBits);
+// The code-length code and the distance code take turns in one table.
+constexpr std::size_t kShortTableSize = decode_table_size(kCodeLenSymbols, kShortTableBits);
 
 struct EngineState {
   // Streams and CRC register.
@@ -78,7 +80,6 @@ struct EngineState {
   int bits_held;
 
   // Methods 1-3.
-  std::uint32_t block_symbols_left;
   std::uint8_t short_lengths[kCodeLenSymbols];
   std::uint8_t lit_len_lengths[kLitLenSymbols];
   std::uint32_t short_table[kShortTableSize];

@@ -51,9 +51,14 @@ constexpr int kContentMainHeader = 2;
 
 // Alphabets of the method 1-3 stream.
 constexpr int kLitLenSymbols = 510;        // 256 literals + match lengths 3..256
+constexpr int kFirstLengthSymbol = 256;    // the symbol of a 3-byte match
+constexpr int kLengthSymbolBias = kFirstLengthSymbol - kMinMatch;  // symbol = match length + bias
+static_assert(kMaxMatch + kLengthSymbolBias == kLitLenSymbols - 1, "one symbol per match length");
 constexpr int kCodeLenSymbols = 19;
 constexpr int kDistanceSymbols = 17;
 constexpr int kMaxCodeLength = 16;
+// Distance symbol s above 1 is followed by s - 1 extra bits.
+constexpr int kMaxDistanceExtraBits = kDistanceSymbols - 2;
 
 }  // namespace arj
 

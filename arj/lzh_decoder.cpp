@@ -89,10 +89,27 @@ ResultCode read_lit_len_lengths(BitReader &r) {
 }
 
 // Distance table entries are rewritten once per block so that a match's
-// distance costs one lookup: the base distance in bits 16-31, the count of
-// extra bits in bits 8-11, and code length plus extra bits in bits 0-4. Bit 7
-// stays clear (it marks sub-table links).
-constexpr std::uint32_t kDistanceUnusable = 0x1000u;
+// distance costs one lookup: the base distance in the high half, the count of
+// extra bits in its own field, and code length plus extra bits in the low bits,
+// where the shift of one step finds them. The link flag stays clear, so a
+// primary entry still tells a sub-table link from a distance.
+constexpr std::uint32_t kDistanceBitsMask = kEntryLengthMask;  // bits 0-4: code and extra bits
+constexpr int kDistanceExtraShift = 8;                          // bits 8-11: extra bits
+constexpr std::uint32_t kDistanceExtraMask = 0xFu;
+constexpr std::uint32_t kDistanceUnusable = 0x1000u;            // bit 12: not a distance code
+constexpr int kDistanceBaseShift = 16;                          // bits 16-31: base distance
+
+static_assert(kMaxCodeLength + kMaxDistanceExtraBits <= static_cast<int>(kDistanceBitsMask),
+              "a code with its extra bits fits the bits field");
+static_assert(kMaxDistanceExtraBits <= static_cast<int>(kDistanceExtraMask), "the extra-bit count fits its field");
+static_assert((kDistanceBitsMask & (kDistanceExtraMask << kDistanceExtraShift)) == 0 &&
+                  ((kDistanceBitsMask | (kDistanceExtraMask << kDistanceExtraShift)) & kDistanceUnusable) == 0,
+              "the distance fields and the unusable flag do not overlap");
+static_assert(((kDistanceBitsMask | (kDistanceExtraMask << kDistanceExtraShift) | kDistanceUnusable) & kLinkFlag) == 0,
+              "the link flag stays clear of every distance field");
+static_assert(kDistanceUnusable < (1u << kDistanceBaseShift) &&
+                  (1u << kMaxDistanceExtraBits) < (1u << (32 - kDistanceBaseShift)),
+              "the base distance fits the high half");
 
 // Distance symbol s stands for 2^(s-1) plus s - 1 further bits (0 for s = 0).
 std::uint32_t distance_entry(std::uint32_t entry) {
@@ -101,19 +118,19 @@ std::uint32_t distance_entry(std::uint32_t entry) {
   if (s >= static_cast<std::uint32_t>(kDistanceSymbols)) return kDistanceUnusable | length;
   const std::uint32_t base = s == 0 ? 0 : 1u << (s - 1);
   const std::uint32_t extra = s == 0 ? 0 : s - 1;
-  return (base << 16) | (extra << 8) | (length + extra);
+  return (base << kDistanceBaseShift) | (extra << kDistanceExtraShift) | (length + extra);
 }
 
 void make_distance_entries(std::uint32_t *table) {
   constexpr std::uint32_t kPrimary = 1u << kShortTableBits;
-  constexpr std::uint32_t kSub = 1u << (16 - kShortTableBits);
+  constexpr std::uint32_t kSub = 1u << (kMaxCodeLength - kShortTableBits);
   for (std::uint32_t i = 0; i < kPrimary; ++i) {
     const std::uint32_t e = table[i];
     if ((e & kLinkFlag) == 0) {
       table[i] = distance_entry(e);
       continue;
     }
-    std::uint32_t *sub = table + (e >> 16);
+    std::uint32_t *sub = table + table_symbol(e);
     for (std::uint32_t j = 0; j < kSub; ++j) sub[j] = distance_entry(sub[j]);
   }
 }
@@ -126,26 +143,70 @@ inline bool take_distance(BitReader &r, const std::uint32_t *short_table, std::u
   if (d & kDistanceUnusable) return false;
   // The code and its extra bits are taken in one step; shifting by one first
   // keeps a width of 0 defined.
-  const int total = static_cast<int>(d & 0x1Fu);
-  const std::uint32_t extra_mask = (1u << ((d >> 8) & 0xFu)) - 1u;
+  const int total = static_cast<int>(d & kDistanceBitsMask);
+  const std::uint32_t extra_mask = (1u << ((d >> kDistanceExtraShift) & kDistanceExtraMask)) - 1u;
   const std::uint32_t code_and_extra = static_cast<std::uint32_t>((r.buf >> 1) >> (63 - total));
-  distance = (d >> 16) + (code_and_extra & extra_mask);
+  distance = (d >> kDistanceBaseShift) + (code_and_extra & extra_mask);
   r.consume(total);
   return distance < kMaxBackReference;
 }
 
 // Takes and returns the reader by value so that the caller's copy can stay in
-// registers through its loop.
-BitReader read_block_header(BitReader r, ResultCode &rc) {
+// registers through its loop. `symbols` receives the block's symbol count.
+BitReader read_block_header(BitReader r, std::uint32_t &symbols, ResultCode &rc) {
   refill(r);
   const std::uint32_t size = r.take(16);
   // The counter is 16 bits wide and counts down after its test: 0 means 65536.
-  engine().block_symbols_left = size == 0 ? 0x10000u : size;
+  symbols = size == 0 ? 0x10000u : size;
   rc = read_short_lengths(r, kCodeLenSymbols, true);
   if (rc == kOk) rc = read_lit_len_lengths(r);
   if (rc == kOk) rc = read_short_lengths(r, kDistanceSymbols, false);
   if (rc == kOk) make_distance_entries(engine().short_table);
   return r;
+}
+
+// Bounds of the fast loop. A symbol takes at most a literal/length code, a
+// distance code and its extra bits; one refill holds that many bits.
+constexpr int kMaxSymbolBits = kMaxCodeLength + kMaxCodeLength + kMaxDistanceExtraBits;
+constexpr int kMaxSymbolBytes = (kMaxSymbolBits + 7) / 8;
+static_assert(kMaxSymbolBits <= kBitsAfterRefill, "one refill serves a whole symbol");
+// Input the fast loop keeps in hand beyond its symbols: the 8 bytes one refill
+// loads, and up to 8 more that the bit buffer holds ahead of the bits used.
+constexpr std::ptrdiff_t kFastInputSlack = 2 * sizeof(std::uint64_t);
+// Output: a symbol writes at most kMaxMatch bytes, and a match copy may run
+// kCopyOvershoot bytes further; the window keeps that much slack past its room.
+constexpr std::size_t kCopyOvershoot = 15;
+static_assert(kWindowSlack >= kMaxMatch + kCopyOvershoot, "the window's slack takes a symbol's overrun");
+
+#if defined(__GNUC__)
+#define ARJ_ALWAYS_INLINE inline __attribute__((always_inline))
+#else
+#define ARJ_ALWAYS_INLINE inline
+#endif
+
+// One literal/length symbol whose table entry is `e`, with its distance for a
+// match: takes its bits, stores its bytes at `out` and advances it. False for
+// a damaged stream. `before_copy` runs once all of the symbol's bits are taken
+// and before a match's bytes are copied, so the fast loop can look up the next
+// entry while the copy runs.
+template <typename BeforeCopy>
+ARJ_ALWAYS_INLINE bool decode_symbol(BitReader &r, std::uint32_t e, const std::uint32_t *short_table,
+                                     unsigned char *&out, BeforeCopy before_copy) {
+  r.consume(table_length(e));
+  const std::uint32_t symbol = table_symbol(e);
+  if (symbol < static_cast<std::uint32_t>(kFirstLengthSymbol)) {
+    *out++ = static_cast<unsigned char>(symbol);
+    before_copy();
+    return true;
+  }
+  if (symbol >= static_cast<std::uint32_t>(kLitLenSymbols)) return false;
+  const std::uint32_t length = symbol - kLengthSymbolBias;
+  std::uint32_t distance;
+  if (!take_distance(r, short_table, distance)) return false;
+  before_copy();
+  copy_match(out, distance + 1, length);
+  out += length;
+  return true;
 }
 
 BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
@@ -159,29 +220,25 @@ BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
   ResultCode rc = kOk;
   while (remaining > 0) {
     if (symbols_left == 0) {
-      r = read_block_header(r, rc);
+      r = read_block_header(r, symbols_left, rc);
       if (rc != kOk) {
         result = arj_fail(rc);
         return r;
       }
-      symbols_left = g.block_symbols_left;
     }
-    // One symbol with its distance code and extra bits takes at most 16 + 16 + 15 bits.
-    constexpr int kSymbolBits = 47;
     unsigned char *const start = out;
     unsigned char *const stop = remaining < flush_at - out ? out + remaining : flush_at;
     // Runs until the block ends, the entry is complete or the window needs
     // writing out.
     while (out < stop && symbols_left != 0) {
-      // Fast loop: as many symbols as can neither reach `stop` (each writes
-      // at most kMaxMatch bytes) nor bring the bit input within 8 bytes of the
-      // end of what is buffered (each takes under 6 bytes), so a symbol costs
-      // one counter test and no bounds test. The next symbol's table entry is
-      // fetched before the current one's bytes are stored, so that the lookup
-      // overlaps the copy.
+      // Fast loop: as many symbols as can neither reach `stop` nor run the bit
+      // input out of buffered bytes, so a symbol costs one counter test and no
+      // bounds test. The next symbol's table entry is fetched before the
+      // current one's bytes are copied, so that the lookup overlaps the copy.
       const std::size_t by_output = static_cast<std::size_t>(stop - out) / kMaxMatch;
       const std::ptrdiff_t input_left = r.fast_end - r.next;
-      const std::size_t by_input = input_left > 16 ? static_cast<std::size_t>(input_left - 16) / 6 : 0;
+      const std::size_t by_input =
+          input_left > kFastInputSlack ? static_cast<std::size_t>(input_left - kFastInputSlack) / kMaxSymbolBytes : 0;
       std::size_t n = by_output < by_input ? by_output : by_input;
       if (n > symbols_left) n = symbols_left;
       if (n > 0) {
@@ -189,28 +246,14 @@ BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
         refill_unchecked(r);
         std::uint32_t e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
         do {
-          r.consume(table_length(e));
-          const std::uint32_t symbol = table_symbol(e);
-          if (symbol < 256) {
-            *out++ = static_cast<unsigned char>(symbol);
+          const bool ok = decode_symbol(r, e, short_table, out, [&] {
             refill_unchecked(r);
             e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
-            continue;
-          }
-          if (symbol >= static_cast<std::uint32_t>(kLitLenSymbols)) {
+          });
+          if (!ok) {
             result = arj_fail(kBadCode);
             return r;
           }
-          const std::uint32_t length = symbol - 253;
-          std::uint32_t distance;
-          if (!take_distance(r, short_table, distance)) {
-            result = arj_fail(kBadCode);
-            return r;
-          }
-          refill_unchecked(r);
-          e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
-          copy_match(out, distance + 1, length);
-          out += length;
         } while (--n != 0);
         continue;
       }
@@ -218,26 +261,12 @@ BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
       // Near the end of the buffered input or of the room: one symbol with
       // every test.
       --symbols_left;
-      if (r.held < kSymbolBits) refill(r);
+      if (r.held < kMaxSymbolBits) refill(r);
       const std::uint32_t e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
-      r.consume(table_length(e));
-      const std::uint32_t symbol = table_symbol(e);
-      if (symbol < 256) {
-        *out++ = static_cast<unsigned char>(symbol);
-        continue;
-      }
-      if (symbol >= static_cast<std::uint32_t>(kLitLenSymbols)) {
+      if (!decode_symbol(r, e, short_table, out, [] {})) {
         result = arj_fail(kBadCode);
         return r;
       }
-      const std::uint32_t length = symbol - 253;
-      std::uint32_t distance;
-      if (!take_distance(r, short_table, distance)) {
-        result = arj_fail(kBadCode);
-        return r;
-      }
-      copy_match(out, distance + 1, length);
-      out += length;
     }
     remaining -= out - start;
     if (out >= flush_at) {
@@ -251,7 +280,6 @@ BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
     }
   }
   w.pos = static_cast<std::size_t>(out - w.base);
-  g.block_symbols_left = symbols_left;
   result = window_finish(w);
   return r;
 }
@@ -262,7 +290,6 @@ ResultCode expand_lzh() {
   OutputWindow w;
   ResultCode rc = window_open(w);
   if (rc != kOk) return rc;
-  engine().block_symbols_left = 0;
   bits_start();
   const BitReader r = decode(w, bits_load(), rc);
   bits_store(r);

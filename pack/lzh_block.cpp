@@ -246,7 +246,7 @@ void write_block(BitWriter &out, const BlockCodes &codes, const LzToken *tokens,
     const LzToken t = tokens[i];
     const unsigned symbol = token_symbol(t);
     if (lit_len_coded) out.put(codes.lit_len_lengths[symbol], codes.lit_len_codes[symbol]);
-    if (symbol >= kFirstLengthSymbol) {
+    if (symbol >= unsigned{arj::kFirstLengthSymbol}) {
       const unsigned value = token_distance_value(t);
       const unsigned ds = distance_symbol(value);
       const unsigned extra_bits = ds > 1 ? ds - 1 : 0;

@@ -217,7 +217,7 @@ void OptimalParser::costs_from_tokens(Costs &costs) const {
   build_code_lengths(counts.distance, arj::kDistanceSymbols, arj::kMaxCodeLength, distance);
   for (int s = 0; s < 256; ++s) costs.literal[s] = lit_len[s] != 0 ? lit_len[s] : kUnusedLitLenCost;
   for (unsigned l = arj::kMinMatch; l <= arj::kMaxMatch; ++l) {
-    const std::uint8_t c = lit_len[l + kLengthSymbolBias];
+    const std::uint8_t c = lit_len[l + arj::kLengthSymbolBias];
     costs.length[l] = c != 0 ? c : kUnusedLitLenCost;
   }
   for (unsigned s = 0; s < arj::kDistanceSymbols; ++s) {
