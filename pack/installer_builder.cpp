@@ -12,6 +12,7 @@ const char *const kStubOwnFiles[3] = {"TWDATA.ARJ", "RPARA.DAT", "NEWFILE.TMP"};
 namespace {
 
 constexpr std::size_t kDosHeaderSize = 64;
+constexpr std::size_t kPeOffsetField = 60;  // e_lfanew
 
 std::string upper(const std::string &s) {
   std::string u = s;
@@ -41,6 +42,16 @@ bool is_device_name(const std::string &base) {
 std::string stub_problem(const std::vector<std::uint8_t> &stub) {
   if (stub.size() < kDosHeaderSize) return "too short for an executable (no whole MS-DOS header)";
   if (stub[0] != 'M' || stub[1] != 'Z') return "not an executable (no MZ signature)";
+  // A Windows program has its PE header where e_lfanew says; an MS-DOS
+  // header alone is no program the installer could be.
+  const std::uint32_t pe_offset = static_cast<std::uint32_t>(stub[kPeOffsetField]) |
+                                  (static_cast<std::uint32_t>(stub[kPeOffsetField + 1]) << 8) |
+                                  (static_cast<std::uint32_t>(stub[kPeOffsetField + 2]) << 16) |
+                                  (static_cast<std::uint32_t>(stub[kPeOffsetField + 3]) << 24);
+  if (pe_offset < kDosHeaderSize || pe_offset > stub.size() - 4 || stub[pe_offset] != 'P' ||
+      stub[pe_offset + 1] != 'E' || stub[pe_offset + 2] != 0 || stub[pe_offset + 3] != 0) {
+    return "not a Windows program (no PE header where its MS-DOS header points)";
+  }
   for (std::size_t i = kDescriptorOffset; i < kDescriptorOffset + kDescriptorSize; ++i) {
     if (stub[i] != 0) return "its payload descriptor is already filled (an installer, not a bare stub)";
   }

@@ -22,13 +22,32 @@ class TotalsVisitor : public arj::EntryVisitor {
   std::uint64_t bytes = 0;
 };
 
+// The most characters of a name handed back; the buffer holds a NUL too.
+constexpr std::size_t kHandedBackNameLimit = 255;
+
 }  // namespace
+
+std::string unusable_entry_name(const arj::EntryInfo &info) {
+  const std::size_t stored = info.stored_name.size();
+  if (stored > info.name_offset && stored - info.name_offset > kHandedBackNameLimit) {
+    return "refused, its name is longer than 255 characters: it comes back cut and would be written under "
+           "another name";
+  }
+  return "";
+}
 
 bool EntryHandler::on_entry(const arj::EntryInfo &info, arj::EntryAction &action) {
   ++entries_;
   original_total_ += info.original_size;
   packed_total_ += info.packed_size;
   progress_.begin_entry(info.number, printable_name(info.name));
+  const std::string unusable = unusable_entry_name(info);
+  if (!unusable.empty()) {
+    ++failures_;
+    refuse_entry(info, unusable);
+    action.sink = nullptr;
+    return true;
+  }
   action.sink = start_entry(info);
   if (action.sink != nullptr) {
     pending_ = info;

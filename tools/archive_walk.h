@@ -37,6 +37,9 @@ class EntryHandler : public arj::EntryVisitor {
   virtual arj::EntrySink *start_entry(const arj::EntryInfo &info) = 0;
   // The result of an entry that start_entry gave a sink.
   virtual void finish_entry(const arj::EntryInfo &info, int result) = 0;
+  // An entry no command may take (see unusable_entry_name), already counted
+  // as failed; start_entry is not called for it.
+  virtual void refuse_entry(const arj::EntryInfo &info, const std::string &reason) = 0;
 
   void count_failure() { ++failures_; }
   ProgressLine &progress() { return progress_; }
@@ -64,6 +67,12 @@ class CheckingSink : public arj::EntrySink {
  private:
   ProgressLine &progress_;
 };
+
+// Why an entry's name cannot be used at all, or "". The name handed back
+// holds at most 255 characters (the 256-byte buffer of arj_extract_entry);
+// a longer stored name comes back cut, and two names that differ only after
+// the cut would land on one file.
+std::string unusable_entry_name(const arj::EntryInfo &info);
 
 struct WalkOutcome {
   int result = 0;        // 0: the end marker was reached

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
-
 #include "pack/compression_level.h"
 #include "pack/file_archiver.h"
 #include "tools/archive_walk.h"
 #include "tools/command_line.h"
 #include "tools/command_usage.h"
 #include "tools/commands.h"
+#include "tools/output_folder.h"
+#include "tools/own_inputs.h"
 #include "tools/pack_progress.h"
 #include "tools/progress_line.h"
 #include "tools/staged_file.h"
@@ -75,8 +75,6 @@ bool parse_number(const std::string &text, int low, int high, int &value) {
   return value >= low && value <= high;
 }
 
-bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 }  // namespace
 
 int cmd_archive(int argc, char **argv) {
@@ -101,6 +99,7 @@ int cmd_archive(int argc, char **argv) {
     method = m[0] - '0';
   }
   const std::string output = args.options.at("output");
+  if (std::filesystem::path(output).filename().empty()) return usage_error("archive", "the output '" + output + "' names no file");
 
   std::vector<pack::InputFile> files;
   std::string failed_path;
@@ -109,16 +108,12 @@ int cmd_archive(int argc, char **argv) {
     print_error(failed_path, error);
     return kExitFailed;
   }
-  // An old copy of the output found among the inputs is not packed into itself.
-  struct stat out_st {};
-  if (::stat(output.c_str(), &out_st) == 0) {
-    std::vector<pack::InputFile> kept;
-    for (const pack::InputFile &f : files) {
-      struct stat st {};
-      if (::stat(f.path.c_str(), &st) == 0 && same_file(st, out_st)) continue;
-      kept.push_back(f);
-    }
-    files.swap(kept);
+  // An earlier archive of this name in an input folder is not packed into
+  // the new one; any other input is never replaced by the output.
+  const std::string replaced = guard_inputs(args.operands, files, output, OutputKind::kArchive, failed_path);
+  if (!replaced.empty()) {
+    print_error(failed_path, replaced);
+    return kExitFailed;
   }
   const std::string problem = pack::input_files_problem(files, failed_path);
   if (!problem.empty()) {
@@ -128,8 +123,13 @@ int cmd_archive(int argc, char **argv) {
 
   const std::filesystem::path out_path(output);
   const std::string folder = out_path.has_parent_path() ? out_path.parent_path().string() : ".";
+  OutputFolder out_folder;
+  if (!OutputFolder::open(folder, false, out_folder, error)) {
+    print_error(folder, error);
+    return kExitFailed;
+  }
   StagedFile staged;
-  if (!staged.create(folder, error)) {
+  if (!staged.create(out_folder, error)) {
     print_error(output, error);
     return kExitFailed;
   }
@@ -143,10 +143,12 @@ int cmd_archive(int argc, char **argv) {
                                            failed_path, error);
   progress.clear();
   if (!written) {
+    // A failed write of the archive says what the system said.
+    if (failed_path.empty() && !staged.write_error().empty()) error += ": " + staged.write_error();
     print_error(failed_path.empty() ? output : failed_path, error);
     return kExitFailed;
   }
-  if (!staged.commit(output, true, error)) {
+  if (!staged.commit(out_path.filename().string(), true, error)) {
     print_error(output, error);
     return kExitFailed;
   }

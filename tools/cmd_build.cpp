@@ -16,6 +16,8 @@
 #include "tools/command_line.h"
 #include "tools/command_usage.h"
 #include "tools/commands.h"
+#include "tools/output_folder.h"
+#include "tools/own_inputs.h"
 #include "tools/pack_progress.h"
 #include "tools/progress_line.h"
 #include "tools/staged_file.h"
@@ -62,16 +64,12 @@ bool payload_from_folder(const std::string &folder, const std::string &output, s
     print_error(failed_path, error);
     return false;
   }
-  // An earlier installer written into the payload folder is not packed into the next.
-  struct stat out_st {};
-  if (::stat(output.c_str(), &out_st) == 0) {
-    std::vector<pack::InputFile> kept;
-    for (const pack::InputFile &f : files) {
-      struct stat st {};
-      if (::stat(f.path.c_str(), &st) == 0 && st.st_dev == out_st.st_dev && st.st_ino == out_st.st_ino) continue;
-      kept.push_back(f);
-    }
-    files.swap(kept);
+  // An earlier installer written into the payload folder is not packed into
+  // the next; no payload file is ever replaced by the output.
+  const std::string replaced = guard_inputs({folder}, files, output, OutputKind::kInstaller, failed_path);
+  if (!replaced.empty()) {
+    print_error(failed_path, replaced);
+    return false;
   }
   std::vector<std::string> names;
   for (const pack::InputFile &f : files) names.push_back(f.name);
@@ -142,6 +140,11 @@ int cmd_build(int argc, char **argv) {
   const std::string stub_path = args.options.at("stub");
   const std::string output = args.options.at("output");
   const std::string payload = args.operands[0];
+  if (std::filesystem::path(output).filename().empty()) return usage_error("build", "the output '" + output + "' names no file");
+  if (same_file(stub_path, output)) {
+    print_error(stub_path, "it is the output as well, and writing the output would replace the stub (choose another output name)");
+    return kExitFailed;
+  }
 
   std::vector<std::uint8_t> stub;
   std::string error;
@@ -161,6 +164,10 @@ int cmd_build(int argc, char **argv) {
     return kExitFailed;
   }
   std::vector<std::uint8_t> archive;
+  if (!S_ISDIR(st.st_mode) && same_file(payload, output)) {
+    print_error(payload, "it is the output as well, and writing the output would replace the payload (choose another output name)");
+    return kExitFailed;
+  }
   const bool have_payload = S_ISDIR(st.st_mode) ? payload_from_folder(payload, output, archive)
                                                 : payload_from_archive(payload, archive);
   if (!have_payload) return kExitFailed;
@@ -171,10 +178,20 @@ int cmd_build(int argc, char **argv) {
     return kExitFailed;
   }
   const std::filesystem::path out_path(output);
+  const std::string folder = out_path.has_parent_path() ? out_path.parent_path().string() : ".";
+  OutputFolder out_folder;
+  if (!OutputFolder::open(folder, false, out_folder, error)) {
+    print_error(folder, error);
+    return kExitFailed;
+  }
   StagedFile staged;
-  if (!staged.create(out_path.has_parent_path() ? out_path.parent_path().string() : ".", error) ||
-      !staged.write(installer.data(), installer.size()) || !staged.commit(output, true, error)) {
-    print_error(output, error.empty() ? "write failed" : error);
+  if (!staged.create(out_folder, error)) {
+    print_error(output, error);
+    return kExitFailed;
+  }
+  staged.write(installer.data(), installer.size());
+  if (!staged.commit(out_path.filename().string(), true, error)) {
+    print_error(output, error);
     return kExitFailed;
   }
   std::printf("%s: installer of %zu bytes, archive at offset %zu (%zu bytes), %s mode\n", output.c_str(),

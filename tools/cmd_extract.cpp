@@ -1,12 +1,10 @@
 // twpack extract: writes every entry into a folder. Each entry goes to a
 // temporary file first and gets its own name only after its CRC passed, so a
 // failed entry leaves nothing behind, and no existing file is overwritten
-// unless the user says so.
+// unless the user says so. Folders below DIR are walked without following
+// links (output_folder.h), so nothing is written outside DIR whatever DIR
+// already holds.
 #include <cstdio>
-#include <filesystem>
-#include <system_error>
-
-#include <sys/stat.h>
 
 #include "arj/result_code.h"
 #include "tools/archive_walk.h"
@@ -15,6 +13,7 @@
 #include "tools/commands.h"
 #include "tools/entry_format.h"
 #include "tools/entry_path.h"
+#include "tools/output_folder.h"
 #include "tools/staged_file.h"
 
 namespace twpack {
@@ -25,12 +24,16 @@ const char kExtractHelp[] =
     "\n"
     "Writes every entry of ARCHIVE (an archive file or an installer executable)\n"
     "into DIR. An entry is written under its own name only after its CRC-32\n"
-    "passed; a failed entry leaves no file. Names that would land outside DIR\n"
-    "(\"..\" components, a drive prefix, a leading '/' or '\\') are refused; both\n"
-    "'/' and '\\' separate folders.\n"
+    "passed; a failed or interrupted entry leaves no file. Nothing is written\n"
+    "outside DIR: names that would leave it (\"..\" components, a drive prefix,\n"
+    "a leading '/' or '\\') are refused, and so is an entry whose path passes\n"
+    "through a symbolic link below DIR. Both '/' and '\\' separate folders.\n"
+    "A name longer than 255 characters is refused (it would come back cut).\n"
     "\n"
     "  -C, --directory DIR   extract into DIR, created if missing (default: .)\n"
-    "  -f, --force           overwrite existing files\n"
+    "  -f, --force           replace existing files; a symbolic link at an\n"
+    "                        entry's own name is replaced by the file, and what\n"
+    "                        it pointed to is left as it was\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit status: 0 when every entry was extracted, 1 when one failed or was\n"
@@ -51,10 +54,10 @@ class FileSink : public arj::EntrySink {
 
 class ExtractHandler : public EntryHandler {
  public:
-  ExtractHandler(ProgressLine &progress, std::string archive_path, std::filesystem::path folder, bool force)
+  ExtractHandler(ProgressLine &progress, std::string archive_path, const OutputFolder &root, bool force)
       : EntryHandler(progress),
         archive_path_(std::move(archive_path)),
-        folder_(std::move(folder)),
+        root_(root),
         force_(force),
         sink_(staged_, progress) {}
 
@@ -63,32 +66,38 @@ class ExtractHandler : public EntryHandler {
     EntryPath entry_path;
     std::string reason;
     if (!make_entry_path(info.name, entry_path, reason)) {
-      refuse(info, "refused, it would land outside " + folder_.string() + ": " + reason);
-      return nullptr;
-    }
-    std::filesystem::path target_folder = folder_;
-    for (const std::string &part : entry_path.folders) target_folder /= part;
-    target_ = target_folder / entry_path.file_name;
-
-    struct stat existing {};
-    if (::lstat(target_.c_str(), &existing) == 0) {
-      if (S_ISDIR(existing.st_mode)) {
-        refuse(info, "a folder of that name exists at " + target_.string());
-        return nullptr;
-      }
-      if (!force_) {
-        refuse(info, target_.string() + " exists (use -f to overwrite)");
-        return nullptr;
-      }
-    }
-    std::error_code ec;
-    std::filesystem::create_directories(target_folder, ec);
-    if (ec) {
-      refuse(info, "cannot create folder " + target_folder.string() + ": " + ec.message());
+      refuse(info, "refused, it would land outside " + root_.path() + ": " + reason);
       return nullptr;
     }
     std::string error;
-    if (!staged_.create(target_folder.string(), error)) {
+    if (!root_.descend(entry_path.folders, folder_, error)) {
+      refuse(info, "refused, " + error);
+      return nullptr;
+    }
+    file_name_ = entry_path.file_name;
+    const std::string target = folder_.path_of(file_name_);
+    switch (folder_.kind_of(file_name_)) {
+      case OutputFolder::Kind::kMissing:
+        break;
+      case OutputFolder::Kind::kFolder:
+        refuse(info, "a folder of that name exists at " + target);
+        return nullptr;
+      case OutputFolder::Kind::kOther:
+        refuse(info, target + " exists and is not a file");
+        return nullptr;
+      case OutputFolder::Kind::kFile:
+      case OutputFolder::Kind::kLink:
+        if (!force_) {
+          refuse(info, target + " exists (use -f to overwrite)");
+          return nullptr;
+        }
+        if (folder_.is_same_file(file_name_, archive_path_)) {
+          refuse(info, "refused, it would replace the archive being read (" + target + ")");
+          return nullptr;
+        }
+        break;
+    }
+    if (!staged_.create(folder_, error)) {
       refuse(info, error);
       return nullptr;
     }
@@ -96,21 +105,26 @@ class ExtractHandler : public EntryHandler {
   }
 
   void finish_entry(const arj::EntryInfo &info, int result) override {
+    const std::string target = folder_.path_of(file_name_);
     if (result != arj::kOk) {
       // The bytes of a failed entry are dropped: they are known to be wrong.
+      const std::string write_error = staged_.write_error();
       staged_.discard();
-      report_failure(info, result_description(result));
+      report_failure(info, write_error.empty() ? result_description(result)
+                                               : "cannot write " + target + ": " + write_error);
       return;
     }
     std::string error;
-    if (!staged_.commit(target_.string(), force_, error)) {
+    if (!staged_.commit(file_name_, force_, error)) {
       count_failure();
-      report_failure(info, target_.string() + ": " + error);
+      report_failure(info, target + ": " + error);
       return;
     }
     progress().clear();
-    std::printf("OK      %s\n", printable_name(target_.string()).c_str());
+    std::printf("OK      %s\n", printable_name(target).c_str());
   }
+
+  void refuse_entry(const arj::EntryInfo &info, const std::string &reason) override { report_failure(info, reason); }
 
  private:
   // An entry that is not extracted at all.
@@ -127,11 +141,12 @@ class ExtractHandler : public EntryHandler {
   }
 
   std::string archive_path_;
-  std::filesystem::path folder_;
+  const OutputFolder &root_;
   bool force_;
   StagedFile staged_;
   FileSink sink_;
-  std::filesystem::path target_;
+  OutputFolder folder_;    // the current entry's folder
+  std::string file_name_;  // the current entry's name in it
 };
 
 }  // namespace
@@ -156,15 +171,14 @@ int cmd_extract(int argc, char **argv) {
     return kExitFailed;
   }
 
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  if (ec || !std::filesystem::is_directory(folder, ec)) {
-    print_error(folder, ec ? "cannot create the folder: " + ec.message() : "is not a folder");
+  OutputFolder root;
+  if (!OutputFolder::open(folder, true, root, error)) {
+    print_error(folder, error);
     return kExitFailed;
   }
 
   ProgressLine progress = ProgressLine::for_stderr();
-  ExtractHandler handler(progress, input.path, folder, args.has("force"));
+  ExtractHandler handler(progress, input.path, root, args.has("force"));
   const WalkOutcome outcome = run_walk(input, handler, progress);
 
   const int entries = handler.entries();

@@ -44,6 +44,9 @@ class ListHandler : public EntryHandler {
       print_row(info, "FAILED", ": " + result_description(result));
     }
   }
+  void refuse_entry(const arj::EntryInfo &info, const std::string &reason) override {
+    print_row(info, "FAILED", ": " + reason);
+  }
 
  private:
   void print_row(const arj::EntryInfo &info, const char *result, const std::string &detail) {

@@ -37,6 +37,10 @@ class TestHandler : public EntryHandler {
       std::printf("FAILED  %s: %s\n", printable_name(info.name).c_str(), result_description(result).c_str());
     }
   }
+  void refuse_entry(const arj::EntryInfo &info, const std::string &reason) override {
+    progress().clear();
+    std::printf("FAILED  %s: %s\n", printable_name(info.name).c_str(), reason.c_str());
+  }
 
  private:
   CheckingSink sink_;

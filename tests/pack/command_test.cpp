@@ -43,6 +43,10 @@ Bytes fake_stub() {
   stub[1] = 'Z';
   stub[60] = 0x80;  // e_lfanew, left alone by the builder
   for (std::size_t i = 64; i < stub.size(); ++i) stub[i] = static_cast<std::uint8_t>(i * 7);
+  stub[0x80] = 'P';
+  stub[0x81] = 'E';
+  stub[0x82] = 0;
+  stub[0x83] = 0;
   return stub;
 }
 
@@ -193,6 +197,11 @@ TEST_F(BuildTest, RefusesBadStubs) {
   filled[36] = 1;
   Bytes not_mz = fake_stub();
   not_mz[0] = 'P';
+  Bytes dos_header_only(64, 0);
+  dos_header_only[0] = 'M';
+  dos_header_only[1] = 'Z';
+  Bytes pe_past_end = fake_stub();
+  pe_past_end[60] = 0xFE;  // e_lfanew beyond the file
   const struct {
     const char *label;
     Bytes stub;
@@ -201,6 +210,8 @@ TEST_F(BuildTest, RefusesBadStubs) {
       {"filled", filled, "descriptor is already filled"},
       {"not_mz", not_mz, "no MZ signature"},
       {"short", Bytes{'M', 'Z', 0, 0}, "too short"},
+      {"dos_header_only", dos_header_only, "no PE header"},
+      {"pe_offset_past_the_end", pe_past_end, "no PE header"},
   };
   for (const auto &c : cases) {
     twtest::TempDir d;
@@ -228,6 +239,42 @@ TEST_F(BuildTest, RefusesDamagedArchivesAndBadEntries) {
   EXPECT_EQ(b.status, 1);
   EXPECT_NE(b.err.find("header CRC mismatch"), std::string::npos) << b.err;
   EXPECT_TRUE(folder_listing(dir_.file("out")).empty());
+}
+
+TEST_F(BuildTest, NoCommandReplacesOneOfItsInputs) {
+  add_payload("inst.exe", twtest::to_bytes("setup"));
+  const std::string notes = dir_.write("notes.txt", twtest::to_bytes("notes"));
+  const std::string other = dir_.write("other.txt", twtest::to_bytes("other"));
+  const std::string archive = dir_.file("payload.arj");
+  ASSERT_EQ(run(twpack::cmd_archive, {"-o", archive, payload()}).status, 0);
+  const std::string setup = dir_.file("payload/inst.exe");
+  const struct {
+    const char *label;
+    int (*command)(int, char **);
+    std::vector<std::string> args;
+    std::string kept;  // the input that must survive, byte for byte
+    const char *message;
+  } cases[] = {
+      {"archive_over_its_only_input", twpack::cmd_archive, {"-o", notes, notes}, notes, "replace it"},
+      {"archive_over_one_of_its_inputs", twpack::cmd_archive, {"-o", notes, notes, other}, notes, "replace it"},
+      {"archive_over_a_file_of_its_folder", twpack::cmd_archive, {"-o", setup, payload()}, setup, "not an archive"},
+      {"build_over_the_setup_program", twpack::cmd_build, {"--stub", stub_, "-o", setup, payload()}, setup,
+       "not an installer"},
+      {"build_over_the_stub", twpack::cmd_build, {"--stub", stub_, "-o", stub_, payload()}, stub_, "replace the stub"},
+      {"build_over_its_payload_archive", twpack::cmd_build, {"--stub", stub_, "-o", archive, archive}, archive,
+       "replace the payload"},
+  };
+  for (const auto &c : cases) {
+    const Bytes before = twtest::read_file(c.kept);
+    const CommandRun r = run(c.command, c.args);
+    EXPECT_EQ(r.status, 1) << c.label;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.label << ": " << r.err;
+    EXPECT_NE(r.err.find(c.kept), std::string::npos) << c.label << ": names the input: " << r.err;
+    EXPECT_EQ(twtest::read_file(c.kept), before) << c.label;
+  }
+  EXPECT_EQ(folder_listing(dir_.file("payload")), std::vector<std::string>{"inst.exe"});
+  EXPECT_EQ(folder_listing(dir_.path()),
+            (std::vector<std::string>{"notes.txt", "other.txt", "out", "payload", "payload.arj", "stub.exe"}));
 }
 
 TEST_F(BuildTest, UsageErrors) {

@@ -7,8 +7,11 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <csignal>
+
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -51,10 +54,9 @@ std::vector<std::string> list_tree(const std::filesystem::path &folder) {
 
 namespace {
 
-// Starts twpack with stdout captured in a file and stderr on `err_fd`, or
+// Starts twpack with stdout captured in `capture` and stderr on `err_fd`, or
 // captured too when `err_fd` is -1.
-RunResult spawn_twpack(const std::vector<std::string> &args, int err_fd) {
-  ScratchFolder capture;
+pid_t start_twpack(const std::vector<std::string> &args, int err_fd, const ScratchFolder &capture) {
   const std::string out_path = capture / "stdout";
   const std::string err_path = capture / "stderr";
 
@@ -73,11 +75,30 @@ RunResult spawn_twpack(const std::vector<std::string> &args, int err_fd) {
   } else {
     posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   }
+  // The signals a run is interrupted with take their default action even
+  // where the tests themselves were started ignoring them (nohup).
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGINT);
+  sigaddset(&defaults, SIGTERM);
+  sigaddset(&defaults, SIGHUP);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + argv_text[0]);
+  return pid;
+}
 
+RunResult spawn_twpack(const std::vector<std::string> &args, int err_fd) {
+  ScratchFolder capture;
+  const std::string out_path = capture / "stdout";
+  const std::string err_path = capture / "stderr";
+  const pid_t pid = start_twpack(args, err_fd, capture);
   int status = 0;
   ::waitpid(pid, &status, 0);
   RunResult result;
@@ -90,6 +111,61 @@ RunResult spawn_twpack(const std::vector<std::string> &args, int err_fd) {
 }  // namespace
 
 RunResult run_twpack(const std::vector<std::string> &args) { return spawn_twpack(args, -1); }
+
+RunResult run_twpack_with_file_limit(const std::vector<std::string> &args, unsigned long limit) {
+  // Both are inherited by the child: the limit, and SIGXFSZ ignored so that
+  // the write fails instead of ending the process.
+  rlimit before{};
+  ::getrlimit(RLIMIT_FSIZE, &before);
+  rlimit limited = before;
+  limited.rlim_cur = limit;
+  void (*old_handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &limited);
+  ScratchFolder capture;
+  const pid_t pid = start_twpack(args, -1, capture);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  RunResult result;
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = read_file(capture / "stdout");
+  result.err = read_file(capture / "stderr");
+  return result;
+}
+
+BackgroundTwpack::BackgroundTwpack(const std::vector<std::string> &args) : pid_(start_twpack(args, -1, capture_)) {}
+
+BackgroundTwpack::~BackgroundTwpack() {
+  if (pid_ > 0) {
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+  }
+}
+
+bool BackgroundTwpack::running() const {
+  if (pid_ <= 0) return false;
+  siginfo_t info{};
+  // Looks without reaping: wait() still collects the status.
+  return ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
+void BackgroundTwpack::send(int signal_number) {
+  if (pid_ > 0) ::kill(pid_, signal_number);
+}
+
+RunResult BackgroundTwpack::wait() {
+  RunResult result;
+  if (pid_ <= 0) return result;
+  int status = 0;
+  ::waitpid(pid_, &status, 0);
+  pid_ = -1;
+  result.exit_status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  result.out = read_file(capture_ / "stdout");
+  result.err = read_file(capture_ / "stderr");
+  return result;
+}
 
 RunResult run_twpack_on_terminal(const std::vector<std::string> &args) {
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY);

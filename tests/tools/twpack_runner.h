@@ -21,6 +21,10 @@ RunResult run_twpack(const std::vector<std::string> &args);
 // The same with stderr on a pseudo-terminal; `err` is what reached it.
 RunResult run_twpack_on_terminal(const std::vector<std::string> &args);
 
+// The same with no file allowed to grow past `limit` bytes: a write beyond
+// it fails with EFBIG, as a write fails on a full disk.
+RunResult run_twpack_with_file_limit(const std::vector<std::string> &args, unsigned long limit);
+
 // A fresh folder, removed with everything in it at the end of the test.
 class ScratchFolder {
  public:
@@ -37,6 +41,27 @@ class ScratchFolder {
 
  private:
   std::filesystem::path path_;
+};
+
+// twpack running in the background, for a test that interrupts it.
+class BackgroundTwpack {
+ public:
+  explicit BackgroundTwpack(const std::vector<std::string> &args);
+  ~BackgroundTwpack();
+  BackgroundTwpack(const BackgroundTwpack &) = delete;
+  BackgroundTwpack &operator=(const BackgroundTwpack &) = delete;
+
+  bool running() const;
+  void send(int signal_number);
+  // Waits for the end. A run ended by a signal has exit_status -1 and
+  // ended_by() tells the signal.
+  RunResult wait();
+  int ended_by() const { return signal_; }
+
+ private:
+  ScratchFolder capture_;
+  int pid_ = -1;
+  int signal_ = 0;
 };
 
 std::string read_file(const std::string &path);

@@ -1,0 +1,119 @@
+#include "tools/staged_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+#include <system_error>
+
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#include <windows.h>
+
+#include "tools/interrupt_cleanup.h"
+
+namespace twpack {
+namespace {
+
+std::string random_name() {
+  static std::mt19937 generator(std::random_device{}() ^ static_cast<unsigned>(GetCurrentProcessId()));
+  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
+  std::string name = ".twpack-";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
+  return name;
+}
+
+std::string last_error_text() { return std::system_category().message(static_cast<int>(GetLastError())); }
+
+std::string join(const std::string &folder, const std::string &name) {
+  if (folder.empty() || folder.back() == '\\' || folder.back() == '/') return folder + name;
+  return folder + "\\" + name;
+}
+
+}  // namespace
+
+bool StagedFile::create(const OutputFolder &folder, std::string &error) {
+  discard();
+  folder_path_ = folder.path();
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string name = random_name();
+    UniqueFd fd(_open(join(folder_path_, name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
+                      _S_IREAD | _S_IWRITE));
+    if (!fd.valid()) {
+      if (errno == EEXIST) continue;
+      error = "cannot create a file in " + folder_path_ + ": " + std::strerror(errno);
+      return false;
+    }
+    fd_ = std::move(fd);
+    temp_name_ = name;
+    write_errno_ = 0;
+    cleanup_ticket_ = remember_staging_file(-1, temp_name_, join(folder_path_, temp_name_), fd_.get());
+    return true;
+  }
+  error = "cannot create a file in " + folder_path_ + ": no free temporary name";
+  return false;
+}
+
+bool StagedFile::write(const unsigned char *data, std::size_t length) {
+  if (!fd_.valid() || write_errno_ != 0) return false;
+  while (length > 0) {
+    const unsigned chunk = length > (1u << 30) ? (1u << 30) : static_cast<unsigned>(length);
+    const int written = _write(fd_.get(), data, chunk);
+    if (written < 0) {
+      write_errno_ = errno;
+      return false;
+    }
+    data += written;
+    length -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+
+std::string StagedFile::write_error() const { return write_errno_ != 0 ? std::strerror(write_errno_) : ""; }
+
+bool StagedFile::commit(const std::string &name, bool replace, std::string &error) {
+  if (!active()) {
+    error = "nothing to write";
+    return false;
+  }
+  if (write_errno_ != 0) {
+    error = "cannot write: " + write_error();
+    discard();
+    return false;
+  }
+  if (!fd_.close()) {
+    error = std::string("cannot write: ") + std::strerror(errno);
+    discard();
+    return false;
+  }
+  const std::string from = join(folder_path_, temp_name_);
+  const std::string to = join(folder_path_, name);
+  // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
+  if (!MoveFileExA(from.c_str(), to.c_str(), replace ? MOVEFILE_REPLACE_EXISTING : 0)) {
+    const DWORD code = GetLastError();
+    error = !replace && (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS)
+                ? "a file of that name exists (use -f to overwrite)"
+                : "cannot rename into place: " + last_error_text();
+    discard();
+    return false;
+  }
+  forget();
+  return true;
+}
+
+void StagedFile::discard() {
+  fd_.reset();
+  if (active()) {
+    DeleteFileA(join(folder_path_, temp_name_).c_str());
+    forget();
+  }
+}
+
+void StagedFile::forget() {
+  forget_staging_file(cleanup_ticket_);
+  cleanup_ticket_ = -1;
+  temp_name_.clear();
+}
+
+}  // namespace twpack
