@@ -173,10 +173,8 @@ static_assert(kMaxSymbolBits <= kBitsAfterRefill, "one refill serves a whole sym
 // Input the fast loop keeps in hand beyond its symbols: the 8 bytes one refill
 // loads, and up to 8 more that the bit buffer holds ahead of the bits used.
 constexpr std::ptrdiff_t kFastInputSlack = 2 * sizeof(std::uint64_t);
-// Output: a symbol writes at most kMaxMatch bytes, and a match copy may run
-// kCopyOvershoot bytes further; the window keeps that much slack past its room.
-constexpr std::size_t kCopyOvershoot = 15;
-static_assert(kWindowSlack >= kMaxMatch + kCopyOvershoot, "the window's slack takes a symbol's overrun");
+// Output: a symbol writes at most kMaxMatch bytes (and a copy's overshoot,
+// which the window's slack takes), so the fast loop stops kMaxMatch short.
 
 #if defined(__GNUC__)
 #define ARJ_ALWAYS_INLINE inline __attribute__((always_inline))
@@ -186,24 +184,31 @@ static_assert(kWindowSlack >= kMaxMatch + kCopyOvershoot, "the window's slack ta
 
 // One literal/length symbol whose table entry is `e`, with its distance for a
 // match: takes its bits, stores its bytes at `out` and advances it. False for
-// a damaged stream. `before_copy` runs once all of the symbol's bits are taken
-// and before a match's bytes are copied, so the fast loop can look up the next
-// entry while the copy runs.
-template <typename BeforeCopy>
-ARJ_ALWAYS_INLINE bool decode_symbol(BitReader &r, std::uint32_t e, const std::uint32_t *short_table,
-                                     unsigned char *&out, BeforeCopy before_copy) {
+// a damaged stream. With kLookAhead (the fast loop, where a refill needs no
+// test) `e` receives the next symbol's entry, looked up once this symbol's
+// bits are all taken and before a match's bytes are copied, so that the lookup
+// overlaps the copy.
+template <bool kLookAhead>
+ARJ_ALWAYS_INLINE bool decode_symbol(BitReader &r, std::uint32_t &e, const std::uint32_t *lit_len_table,
+                                     const std::uint32_t *short_table, unsigned char *&out) {
   r.consume(table_length(e));
   const std::uint32_t symbol = table_symbol(e);
   if (symbol < static_cast<std::uint32_t>(kFirstLengthSymbol)) {
     *out++ = static_cast<unsigned char>(symbol);
-    before_copy();
+    if (kLookAhead) {
+      refill_unchecked(r);
+      e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
+    }
     return true;
   }
   if (symbol >= static_cast<std::uint32_t>(kLitLenSymbols)) return false;
   const std::uint32_t length = symbol - kLengthSymbolBias;
   std::uint32_t distance;
   if (!take_distance(r, short_table, distance)) return false;
-  before_copy();
+  if (kLookAhead) {
+    refill_unchecked(r);
+    e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
+  }
   copy_match(out, distance + 1, length);
   out += length;
   return true;
@@ -246,11 +251,7 @@ BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
         refill_unchecked(r);
         std::uint32_t e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
         do {
-          const bool ok = decode_symbol(r, e, short_table, out, [&] {
-            refill_unchecked(r);
-            e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
-          });
-          if (!ok) {
+          if (!decode_symbol<true>(r, e, lit_len_table, short_table, out)) {
             result = arj_fail(kBadCode);
             return r;
           }
@@ -262,8 +263,8 @@ BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
       // every test.
       --symbols_left;
       if (r.held < kMaxSymbolBits) refill(r);
-      const std::uint32_t e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
-      if (!decode_symbol(r, e, short_table, out, [] {})) {
+      std::uint32_t e = table_lookup(lit_len_table, kLitLenTableBits, r.buf);
+      if (!decode_symbol<false>(r, e, lit_len_table, short_table, out)) {
         result = arj_fail(kBadCode);
         return r;
       }

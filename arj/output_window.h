@@ -39,12 +39,15 @@ ResultCode window_finish(OutputWindow &w);
 
 // Copies `length` bytes from `distance` bytes back (distance 1 to the window
 // size). Overlapping copies repeat the bytes just written, as the format needs.
+// Every way copies whole 8- or 16-byte steps, so the last step may write up to
+// kCopyOvershoot bytes past the end, into room that is not yet output.
+constexpr std::size_t kCopyOvershoot = 15;
+static_assert(kWindowSlack >= kMaxMatch + kCopyOvershoot, "the window's slack takes a match's overrun");
+
 inline void copy_match(unsigned char *out, std::uint32_t distance, std::uint32_t length) {
   const unsigned char *src = out - distance;
   unsigned char *const end = out + length;
   if (distance >= 16) {
-    // Whole 16-byte steps; the last may write up to 15 bytes past the end,
-    // into room that is not yet output.
     do {
       std::memcpy(out, src, 16);
       out += 16;
@@ -57,9 +60,23 @@ inline void copy_match(unsigned char *out, std::uint32_t distance, std::uint32_t
       src += 8;
     } while (out < end);
   } else if (distance == 1) {
-    std::memset(out, *src, length);
+    const std::uint64_t pattern = *src * 0x0101010101010101ull;
+    do {
+      std::memcpy(out, &pattern, 8);
+      out += 8;
+    } while (out < end);
   } else {
-    while (out < end) *out++ = *src++;
+    // A period of 2 to 7 bytes: the first 8 bytes one at a time, then 8-byte
+    // steps from a whole number of periods back, at least 8 bytes, so that
+    // each step reads only bytes already written.
+    static constexpr unsigned char kPeriodsBack[8] = {0, 0, 8, 9, 8, 10, 12, 14};
+    for (int i = 0; i < 8; ++i) out[i] = src[i];
+    const std::size_t back = kPeriodsBack[distance];
+    out += 8;
+    while (out < end) {
+      std::memcpy(out, out - back, 8);
+      out += 8;
+    }
   }
 }
 

@@ -135,6 +135,21 @@ TEST(Lzh, DistanceZeroRepeatsThePreviousByte) {
   EXPECT_EQ(x.data, Bytes(257, 'z'));
 }
 
+// A match shorter in distance than in length repeats a pattern; every period
+// from one byte to past the widest copy step, each with short and long lengths.
+TEST(Lzh, MatchesRepeatPatternsOfEveryShortPeriod) {
+  LzhBlock block;
+  for (std::uint32_t period = 1; period <= 17; ++period) {
+    for (std::uint32_t length : {3u, 7u, 8u, 9u, 15u, 16u, 17u, 31u, 256u}) {
+      for (std::uint32_t i = 0; i < period; ++i) block.tokens.push_back(literal(static_cast<std::uint8_t>(period * 16 + i)));
+      block.tokens.push_back(match(length, period - 1));
+    }
+  }
+  const Extraction x = run_blocks({block});
+  EXPECT_EQ(x.result, 0);
+  EXPECT_EQ(x.data, expand_tokens(block.tokens));
+}
+
 TEST(Lzh, FinalMatchIsWrittenWhole) {
   LzhBlock block;
   block.tokens = {literal('A'), match(3, 0)};
