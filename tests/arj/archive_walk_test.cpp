@@ -2,6 +2,10 @@
 // extracting into sinks with the entry points' checks and decoders.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <utility>
+
 #include "arj/archive_reader.h"
 #include "tests/arj/engine_test_util.h"
 
@@ -103,18 +107,57 @@ TEST(ArchiveWalk, SameBytesAsTheEntryPoints) {
   }
 }
 
-TEST(ArchiveWalk, DamagedHeaderEndsTheWalkWithItsCode) {
+// A damaged entry header after two good entries ends the walk with its code.
+struct DamagedHeaderCase {
+  const char *label;
+  std::function<Bytes(const Bytes &good_header)> damage;
+  int result;
+};
+
+class DamagedHeader : public ::testing::TestWithParam<DamagedHeaderCase> {};
+
+TEST_P(DamagedHeader, EndsTheWalkWithItsCode) {
+  const DamagedHeaderCase &damaged = GetParam();
   Bytes bytes = archive({stored_entry("A", kBinary), stored_entry("B", kBinary)});
   bytes.resize(bytes.size() - 4);
-  const Bytes bad = header_block(basic_header(stored_entry("C", kBinary).header), {}, 1);
+  const Bytes bad = damaged.damage(header_block(basic_header(stored_entry("C", kBinary).header), {to_bytes("ext")}));
   bytes.insert(bytes.end(), bad.begin(), bad.end());
   const ArchiveOnDisk disk(bytes);
   Collector c;
   int entries_seen = -1;
-  EXPECT_EQ(arj::walk_archive(disk.path().c_str(), 0, c, &entries_seen), 109);
+  EXPECT_EQ(arj::walk_archive(disk.path().c_str(), 0, c, &entries_seen), damaged.result);
   EXPECT_EQ(entries_seen, 2);
   EXPECT_EQ(c.seen.size(), 2u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Headers, DamagedHeader,
+    ::testing::Values(DamagedHeaderCase{"CrcWrong",
+                                        [](Bytes h) {
+                                          h[8] ^= 1;  // a byte of the basic header
+                                          return h;
+                                        },
+                                        109},
+                      DamagedHeaderCase{"NoMarker",
+                                        [](Bytes h) {
+                                          h[1] = 0xEB;
+                                          return h;
+                                        },
+                                        101},
+                      DamagedHeaderCase{"BasicSize2601",
+                                        [](Bytes h) {
+                                          h[2] = 0x29;
+                                          h[3] = 0x0A;
+                                          return h;
+                                        },
+                                        101},
+                      DamagedHeaderCase{"EndsInsideItsExtendedHeaders",
+                                        [](Bytes h) {
+                                          h.resize(h.size() - 4);
+                                          return h;
+                                        },
+                                        104}),
+    [](const ::testing::TestParamInfo<DamagedHeaderCase> &p) { return std::string(p.param.label); });
 
 TEST(ArchiveWalk, TruncatedDataEndsTheWalk) {
   Bytes bytes = archive({stored_entry("A", kBinary), stored_entry("B", Bytes(5000, 'b'))});
@@ -161,6 +204,60 @@ TEST(ArchiveWalk, FailingSinkGives105) {
                                     make_entry("C", 4, kBinary, method4_compress(kBinary))}));
   EXPECT_EQ(arj::walk_archive(disk.path().c_str(), 0, v, nullptr), 0);
   EXPECT_EQ(v.results, (std::vector<int>{105, 105, 105}));
+}
+
+// A sink that takes the first `limit` bytes and refuses every write that
+// would pass them, counting the refusals.
+struct FillsUp : arj::EntrySink {
+  std::size_t limit = 0;
+  std::size_t taken = 0;
+  int refusals = 0;
+  bool write(const unsigned char *, std::size_t length) override {
+    if (refusals == 0 && taken + length <= limit) {
+      taken += length;
+      return true;
+    }
+    ++refusals;
+    return false;
+  }
+};
+
+// Extracts the entry named BIG.BIN into the sink; only notes the others.
+struct BigIntoSink : arj::EntryVisitor {
+  FillsUp sink;
+  std::vector<std::string> names;
+  int result = -1;
+  bool on_entry(const arj::EntryInfo &info, arj::EntryAction &action) override {
+    names.push_back(info.name);
+    if (info.name == "BIG.BIN") action.sink = &sink;
+    return true;
+  }
+  void on_entry_done(const arj::EntryInfo &, int entry_result) override { result = entry_result; }
+};
+
+// A write that fails after more than 160 KB have gone out, with much of the
+// entry still to come: the entry ends with 105 at once, nothing is written
+// after the refused write, and the walk goes on to the next entry.
+TEST(ArchiveWalk, WriteFailureDeepInAnEntryEndsIt) {
+  std::mt19937 engine(9);
+  Bytes big(600000);
+  for (std::size_t i = 0; i < big.size(); ++i)
+    big[i] = static_cast<std::uint8_t>(i % 7 == 0 ? engine() : "a few words repeat "[i % 19]);
+  const Bytes lzh = lzh_compress(big);
+  const std::vector<std::pair<int, Bytes>> methods = {{0, big}, {1, lzh}, {3, lzh}, {4, method4_compress(big)}};
+  for (const auto &[method, packed] : methods) {
+    const ArchiveOnDisk disk(archive({make_entry("BIG.BIN", method, big, packed), stored_entry("NEXT", kBinary)}));
+    for (const std::size_t limit : {160u * 1024, 400u * 1024}) {
+      SCOPED_TRACE(testing::Message() << "method " << method << ", limit " << limit);
+      BigIntoSink v;
+      v.sink.limit = limit;
+      EXPECT_EQ(arj::walk_archive(disk.path().c_str(), 0, v, nullptr), 0);
+      EXPECT_EQ(v.names, (std::vector<std::string>{"BIG.BIN", "NEXT"}));
+      EXPECT_EQ(v.result, 105);
+      EXPECT_GT(v.sink.taken, limit - 100u * 1024);  // the refusal came late in the entry
+      EXPECT_EQ(v.sink.refusals, 1);
+    }
+  }
 }
 
 }  // namespace

@@ -43,6 +43,20 @@ TEST_P(HeaderScan, FindsTheArchiveBehindLeadingBytes) {
 
 Bytes filler(std::size_t n) { return Bytes(n, 'M'); }
 
+// A complete header block, CRC and all, whose basic header is `size` bytes.
+Bytes block_of_basic_size(HeaderFields fields, std::size_t size) {
+  fields.comment.clear();
+  fields.comment = std::string(size - basic_header(fields).size(), 'c');
+  return header_block(fields);
+}
+
+Bytes main_header_of_basic_size(std::size_t size) {
+  HeaderFields main;
+  main.content_type = 2;
+  main.name = "TEST.ARJ";
+  return block_of_basic_size(main, size);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Prefixes, HeaderScan,
     ::testing::Values(ScanCase{"None", {}, 1}, ScanCase{"Stub", filler(1000), 1},
@@ -51,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // Candidates that fail their size or CRC test are passed over.
                       ScanCase{"FalseMarkerWithSizeAbove2600", {0x60, 0xEA, 0x29, 0x0A, 'x'}, 1},
                       ScanCase{"FalseMarkerWithBadCrc", {0x60, 0xEA, 0x02, 0x00, 'a', 'b', 1, 2, 3, 4}, 1},
+                      // Its CRC holds, but a basic header of 2601 bytes is one too many.
+                      ScanCase{"WholeBlockOfSize2601", main_header_of_basic_size(2601), 1},
                       ScanCase{"StartsJustBelowTheLimit", filler(499999), 1},
                       ScanCase{"StartsAtTheLimit", filler(500000), 111}),
     [](const ::testing::TestParamInfo<ScanCase> &p) { return std::string(p.param.label); });
@@ -87,6 +103,19 @@ TEST(HeaderRead, BasicSizeOf2600IsReadAnd2601IsNot) {
   Bytes too_big = header_block(h);
   EXPECT_EQ(ArchiveOnDisk(archive({Entry{h, kData}})).count(), 0);
   EXPECT_EQ(ArchiveOnDisk(too_big).count(), 111);
+}
+
+// The scan takes the largest basic header there is as the main header.
+TEST(HeaderRead, MainHeaderOfBasicSize2600IsFoundByTheScan) {
+  Bytes bytes = prefixed(filler(100), main_header_of_basic_size(2600));
+  const Entry e = stored_entry("DATA.TXT", kData);
+  bytes = prefixed(bytes, prefixed(header_block(e.header), prefixed(kData, end_marker())));
+  const ArchiveOnDisk disk(bytes);
+  EXPECT_EQ(disk.count(), 1);
+  const Extraction x = disk.extract(1);
+  EXPECT_EQ(x.result, 0);
+  EXPECT_EQ(x.name, "DATA.TXT");
+  EXPECT_EQ(x.data, kData);
 }
 
 // Names and comments longer than the engine keeps; name_offset in and out of
@@ -196,13 +225,59 @@ TEST(HeaderRead, ExtendedHeadersAreSkipped) {
 }
 
 // A packed size with its top bit set must not send the walk backwards over
-// headers it has read (which would count for ever).
-TEST(HeaderRead, HugePackedSizeEndsTheWalk) {
-  Entry e = stored_entry("A", kData);
-  e.header.packed_size = 0xFFFFFFF0u;
-  const ArchiveOnDisk disk(archive({e, stored_entry("B", kData)}));
-  EXPECT_EQ(disk.count(), 1);
-  EXPECT_EQ(disk.extract(2).result, 1);
+// headers it has read (which would count for ever): the walk sees the entry
+// and ends at the end of the file.
+enum class SkipLandsOn { Nothing, ItsOwnHeader, TheEntryBefore, TheMainHeader };
+
+struct NegativeSizeCase {
+  const char *label;
+  SkipLandsOn target;  // where a signed skip over the second entry's data would land
+};
+
+class NegativePackedSize : public ::testing::TestWithParam<NegativeSizeCase> {};
+
+// Stops a walk that goes round in circles.
+struct BoundedWalk : arj::EntryVisitor {
+  std::vector<std::string> names;
+  bool on_entry(const arj::EntryInfo &info, arj::EntryAction &) override {
+    names.push_back(info.name);
+    return names.size() < 6;
+  }
+  void on_entry_done(const arj::EntryInfo &, int) override {}
+};
+
+TEST_P(NegativePackedSize, EndsTheWalk) {
+  HeaderFields main;
+  main.content_type = 2;
+  main.name = "TEST.ARJ";
+  const Entry a = stored_entry("A", kData);
+  Entry b = stored_entry("B", kData);
+  const long main_size = static_cast<long>(header_block(main).size());
+  const long a_size = static_cast<long>(header_block(a.header).size() + a.packed.size());
+  const long b_header = static_cast<long>(header_block(b.header).size());
+  long back = 16;  // inside the second entry's header
+  switch (GetParam().target) {
+    case SkipLandsOn::Nothing: break;
+    case SkipLandsOn::ItsOwnHeader: back = b_header; break;
+    case SkipLandsOn::TheEntryBefore: back = b_header + a_size; break;
+    case SkipLandsOn::TheMainHeader: back = b_header + a_size + main_size; break;
+  }
+  b.header.packed_size = static_cast<std::uint32_t>(-back);
+  const ArchiveOnDisk disk(archive({a, b, stored_entry("C", kData)}));
+
+  BoundedWalk seen;
+  EXPECT_EQ(arj::walk_archive(disk.path().c_str(), 0, seen, nullptr), 104);
+  // (A count that went round would never end: it is asked only after this.)
+  ASSERT_EQ(seen.names, (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(disk.extract(3).result, 1);
+  EXPECT_EQ(disk.count(), 2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, NegativePackedSize,
+                         ::testing::Values(NegativeSizeCase{"IntoItsOwnHeader", SkipLandsOn::Nothing},
+                                           NegativeSizeCase{"OntoItsOwnHeader", SkipLandsOn::ItsOwnHeader},
+                                           NegativeSizeCase{"OntoTheEntryBefore", SkipLandsOn::TheEntryBefore},
+                                           NegativeSizeCase{"OntoTheMainHeader", SkipLandsOn::TheMainHeader}),
+                         [](const ::testing::TestParamInfo<NegativeSizeCase> &p) { return std::string(p.param.label); });
 
 }  // namespace

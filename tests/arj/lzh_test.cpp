@@ -1,6 +1,7 @@
 // Methods 1-3: blocks of static prefix codes over a sliding window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <random>
 
@@ -70,6 +71,71 @@ TEST(Lzh, LongCodesDecodeBeyondTheLookupTables) {
   const Extraction x = run_blocks({block});
   EXPECT_EQ(x.result, 0);
   EXPECT_EQ(x.data, expand_tokens(block.tokens));
+}
+
+// The longest symbols there are: a 16-bit literal/length code, a 16-bit
+// distance code and 14 extra bits, 46 bits in all. They come after runs of
+// 1-bit literals of every length (so that they start at every bit position
+// the decoder may hold), right before each point where a window of output may
+// be written out (26624 bytes and its multiples), with a 256-byte match that
+// runs across it, and as the last bits of the packed data.
+LzhBlock longest_symbols_block(int lead) {
+  LzhBlock block;
+  block.lit_len_lengths.assign(510, 0);
+  block.lit_len_lengths['a'] = 1;
+  for (int i = 1; i < 15; ++i) block.lit_len_lengths['a' + i] = static_cast<std::uint8_t>(i + 1);
+  block.lit_len_lengths[256] = 16;  // match of 3
+  block.lit_len_lengths[509] = 16;  // match of 256
+  block.distance_lengths.assign(17, 0);
+  for (int s = 0; s < 15; ++s) block.distance_lengths[s] = static_cast<std::uint8_t>(s + 1);
+  block.distance_lengths[15] = 16;  // distances 16384 to 32767: 14 extra bits
+  block.distance_lengths[16] = 16;
+
+  std::mt19937 engine(static_cast<unsigned>(lead));
+  std::vector<Token> &tokens = block.tokens;
+  std::size_t produced = 0;
+  auto add = [&](const Token &t) {
+    tokens.push_back(t);
+    produced += t.is_match ? t.value : 1;
+  };
+  auto far = [&] {  // a distance with 14 extra bits, inside what has been written
+    const std::uint32_t top = std::min<std::uint32_t>(26623, static_cast<std::uint32_t>(produced) - 1);
+    return 16384 + static_cast<std::uint32_t>(engine()) % (top - 16384 + 1);
+  };
+  auto ones = [&](int count) {
+    for (int i = 0; i < count; ++i) add(literal('a'));
+  };
+  auto any_literal = [&] { add(literal(static_cast<std::uint8_t>('a' + engine() % 15))); };
+
+  const std::size_t patterns = static_cast<std::size_t>(lead) + 78 + 13 * 3;
+  for (std::size_t flush = 26624; flush <= 7 * 26624; flush += 26624) {
+    const std::size_t before = flush - 1 - patterns;
+    while (produced + 256 <= before && produced > 26624) add(match(256, far()));
+    while (produced < before) any_literal();
+    ones(lead);
+    for (int run = 0; run <= 12; ++run) {
+      ones(run);
+      add(match(3, far()));
+    }
+    add(match(256, far()));  // from the last byte before the flush point on
+    add(match(256, 26623));
+  }
+  ones(lead);
+  add(match(3, far()));
+  ones(1);
+  add(match(3, far()));
+  add(match(256, 26623));  // 10239 in the extra bits: its last bits are 1s
+  return block;
+}
+
+TEST(Lzh, LongestSymbolsBeforeTheEndOfTheDataAndAcrossWindowFlushes) {
+  for (int lead = 0; lead <= 16; ++lead) {
+    SCOPED_TRACE(lead);
+    const LzhBlock block = longest_symbols_block(lead);
+    const Extraction x = run_blocks({block});
+    EXPECT_EQ(x.result, 0);
+    EXPECT_TRUE(x.data == expand_tokens(block.tokens));
+  }
 }
 
 TEST(Lzh, OneSymbolCodesUseNoBits) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 
 #include "tests/arj/engine_test_util.h"
 
@@ -128,5 +130,53 @@ TEST(OutputFile, OverlongPathsAreRefused) {
   EXPECT_EQ(arj_extract_entry(disk.path().c_str(), 1, long_output.c_str(), name), 103);
   EXPECT_FALSE(file_exists(long_output));
 }
+
+// A path of exactly `length` characters under `base`: folders of 150
+// characters as needed, then a file name that makes up the rest.
+std::string path_of_length(const std::string &base, std::size_t length) {
+  std::string folder = base;
+  while (length - folder.size() - 1 > 200) {
+    folder += "/" + std::string(150, 'd');
+    std::filesystem::create_directory(folder);
+  }
+  return folder + "/" + std::string(length - folder.size() - 1, 'A');
+}
+
+// The engine keeps archive paths of up to 511 characters and output paths of
+// up to 255; one more is refused, not cut.
+struct PathLengthCase {
+  const char *label;
+  std::size_t archive_length;  // 0: a short path
+  std::size_t output_length;
+  int count;
+  int extract;
+};
+
+class PathLength : public ::testing::TestWithParam<PathLengthCase> {};
+
+TEST_P(PathLength, AtTheBuffersLimits) {
+  const PathLengthCase &c = GetParam();
+  const TempDir dir;
+  const Bytes data = to_bytes("at the limit");
+  const std::string archive_path = c.archive_length ? path_of_length(dir.path(), c.archive_length) : dir.file("A.ARJ");
+  const std::string output_path = c.output_length ? path_of_length(dir.path(), c.output_length) : dir.file("OUT");
+  {
+    std::ofstream file(archive_path, std::ios::binary);
+    const Bytes bytes = archive({stored_entry("A", data)});
+    file.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(file.good());
+  }
+  EXPECT_EQ(arj_count_entries(archive_path.c_str()), c.count);
+  const Extraction x = extract_to(archive_path, 1, output_path);
+  EXPECT_EQ(x.result, c.extract);
+  EXPECT_EQ(x.data, c.extract == 0 ? data : Bytes{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PathLength,
+                         ::testing::Values(PathLengthCase{"Archive511", 511, 0, 1, 0},
+                                           PathLengthCase{"Archive512", 512, 0, 103, 103},
+                                           PathLengthCase{"Output255", 0, 255, 1, 0},
+                                           PathLengthCase{"Output256", 0, 256, 1, 103}),
+                         [](const ::testing::TestParamInfo<PathLengthCase> &p) { return std::string(p.param.label); });
 
 }  // namespace

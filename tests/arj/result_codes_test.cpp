@@ -115,6 +115,14 @@ INSTANTIATE_TEST_SUITE_P(
                    1, 1, 108, false},
         ResultCase{"UnknownMethod", [] { return archive({with([](HeaderFields &h) { h.pack_method = 5; })}); }, 1, 1,
                    112, false},
+        ResultCase{"UnknownMethodBeforeContentType",
+                   [] {
+                     return archive({with([](HeaderFields &h) {
+                       h.pack_method = 9;
+                       h.content_type = 3;
+                     })});
+                   },
+                   1, 1, 112, false},
         ResultCase{"UnknownContentType", [] { return archive({with([](HeaderFields &h) { h.content_type = 3; })}); },
                    1, 1, 113, false},
         ResultCase{"SecondHeaderCrcWrong",
