@@ -1,22 +1,23 @@
 #include "pack/file_archiver.h"
 
-#include <cctype>
 #include <ctime>
 #include <map>
 
 #include "pack/dos_time.h"
+#include "pack/windows_name.h"
 
 namespace pack {
 
 std::string input_files_problem(const std::vector<InputFile> &files, std::string &failed_path) {
-  std::map<std::string, std::string> seen;  // upper-cased name -> path
+  std::map<std::string, std::string> seen;  // folded name -> path
   for (const InputFile &f : files) {
     failed_path = f.path;
-    const std::string problem = entry_name_problem(f.name);
+    // Archives are made to be installed on Windows: each name must be one there.
+    std::string problem = windows_name_problem(f.name);
+    if (problem.empty()) problem = entry_name_problem(f.name);
     if (!problem.empty()) return problem;
     if (f.size > kMaxEntrySize) return "too large for an entry (2 GiB or more)";
-    std::string key = f.name;
-    for (char &c : key) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string key = folded_name(f.name);
     const auto found = seen.find(key);
     if (found != seen.end()) return "same entry name as " + found->second + " (letter case ignored)";
     seen[key] = f.path;

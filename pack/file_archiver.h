@@ -21,7 +21,8 @@ class ArchiveObserver {
 };
 
 // Why these files cannot go into one archive together, or "" (with
-// `failed_path` naming the file): bad names, names that only differ in
+// `failed_path` naming the file): names Windows could not hold
+// (windows_name.h) or the writer cannot store, names that only differ in
 // letter case (they would overwrite each other when extracted into one
 // folder), files too large for the reader.
 std::string input_files_problem(const std::vector<InputFile> &files, std::string &failed_path);

@@ -1,9 +1,10 @@
 #include "pack/installer_builder.h"
 
-#include <cctype>
+#include <algorithm>
 #include <map>
 
 #include "arj/format.h"
+#include "pack/windows_name.h"
 
 namespace pack {
 
@@ -14,27 +15,9 @@ namespace {
 constexpr std::size_t kDosHeaderSize = 64;
 constexpr std::size_t kPeOffsetField = 60;  // e_lfanew
 
-std::string upper(const std::string &s) {
-  std::string u = s;
-  for (char &c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-bool is_dos_name_char(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  if (std::isalnum(u)) return true;
-  static const char kExtra[] = "!#$%&'()-@^_`{}~";
-  for (const char *p = kExtra; *p != '\0'; ++p) {
-    if (*p == c) return true;
-  }
-  return false;
-}
-
-bool is_device_name(const std::string &base) {
-  const std::string b = upper(base);
-  if (b == "CON" || b == "PRN" || b == "AUX" || b == "NUL" || b == "CLOCK$") return true;
-  return b.size() == 4 && (b.compare(0, 3, "COM") == 0 || b.compare(0, 3, "LPT") == 0) && b[3] >= '1' &&
-         b[3] <= '9';
+bool contains(const std::vector<std::uint8_t> &bytes, const char *text) {
+  const std::string needle(text);
+  return std::search(bytes.begin(), bytes.end(), needle.begin(), needle.end()) != bytes.end();
 }
 
 }  // namespace
@@ -52,6 +35,9 @@ std::string stub_problem(const std::vector<std::uint8_t> &stub) {
       stub[pe_offset + 1] != 'E' || stub[pe_offset + 2] != 0 || stub[pe_offset + 3] != 0) {
     return "not a Windows program (no PE header where its MS-DOS header points)";
   }
+  if (!contains(stub, kStubMark)) {
+    return "not the installer stub (unpack.exe): a Windows program, but without the stub's mark";
+  }
   for (std::size_t i = kDescriptorOffset; i < kDescriptorOffset + kDescriptorSize; ++i) {
     if (stub[i] != 0) return "its payload descriptor is already filled (an installer, not a bare stub)";
   }
@@ -59,50 +45,59 @@ std::string stub_problem(const std::vector<std::uint8_t> &stub) {
 }
 
 std::string installer_name_problem(const std::string &name) {
-  if (name.empty()) return "the name is empty";
   for (const char c : name) {
-    if (c == '/' || c == '\\' || c == ':') return "not a plain file name (it holds a folder or drive part)";
+    if (c == '/' || c == '\\') {
+      return "is in a subfolder, but the installer installs one flat folder: move the file up into the payload's "
+             "top folder (names must stay unique), or pack the subfolder into one file that the setup program "
+             "unpacks";
+    }
   }
-  if (name.size() > kStubNameLimit) return "longer than the installer can hold (15 characters at most)";
-  const std::size_t dot = name.find('.');
-  const std::string base = name.substr(0, dot);
-  const std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3 || ext.find('.') != std::string::npos ||
-      (dot != std::string::npos && ext.empty())) {
-    return "not a DOS 8.3 file name";
+  const std::string problem = windows_name_problem(name);
+  if (!problem.empty()) return problem;
+  if (name.size() > kInstallerNameLimit) {
+    return "its name has " + std::to_string(name.size()) + " characters, more than the " +
+           std::to_string(kInstallerNameLimit) +
+           " an installer takes (the staging folder, planned for temporary folders of up to " +
+           std::to_string(kTempFolderBudget) + " characters, and the name must fit in " +
+           std::to_string(kMaxPathLength) + ")";
   }
-  for (const char c : base + ext) {
-    if (!is_dos_name_char(c)) return std::string("not a DOS 8.3 file name (character '") + c + "')";
-  }
-  if (is_device_name(base)) return "a device name";
   return "";
 }
 
 void check_payload_names(const std::vector<std::string> &names, PayloadReport &report) {
-  std::map<std::string, std::string> seen;  // upper-cased name -> first spelling
-  for (const char *own : kStubOwnFiles) seen[own] = "";
+  std::map<std::string, std::string> seen;  // folded name -> first spelling
+  for (const char *own : kStubOwnFiles) seen[folded_name(own)] = "";
   bool has_setup = false;
   for (const std::string &name : names) {
+    const std::string label = "entry '" + name + "': ";
     const std::string problem = installer_name_problem(name);
     if (!problem.empty()) {
-      report.errors.push_back("entry '" + name + "': " + problem);
+      report.errors.push_back(label + problem);
       continue;
     }
-    const std::string key = upper(name);
-    if (key == upper(kSetupProgram)) has_setup = true;
+    const std::string key = folded_name(name);
+    if (key == folded_name(kSetupProgram)) has_setup = true;
     const auto found = seen.find(key);
     if (found == seen.end()) {
       seen[key] = name;
     } else if (found->second.empty()) {
-      report.errors.push_back("entry '" + name + "': the installer uses this name for a file of its own");
+      report.errors.push_back(label + "the installer uses this name for a file of its own");
+      continue;
     } else {
-      report.errors.push_back("entry '" + name + "': same name as entry '" + found->second +
-                              "' when letter case is ignored");
+      report.errors.push_back(label + "same name as entry '" + found->second + "' when letter case is ignored");
+      continue;
+    }
+    if (name.size() > kInstallerNameWarning) {
+      report.warnings.push_back(label + "its name has " + std::to_string(name.size()) +
+                                " characters: it installs only where the temporary folder has at most " +
+                                std::to_string(kMaxPathLength - kStagingSuffixLength - name.size()) +
+                                " characters");
     }
   }
   if (names.size() > kStubMaxEntries) {
     report.errors.push_back("more than 32767 entries: the installer cannot count them");
   }
+  if (names.empty()) report.warnings.push_back("the payload is empty: the installer will install nothing");
   if (!has_setup) report.warnings.push_back("no entry 'inst.exe': the installer will find no setup program to start");
 }
 

@@ -1,6 +1,6 @@
-// twpack build: makes an installer from a stub and a payload (a folder, or an
-// archive already made): the stub, the archive after it, the descriptor in
-// the stub's MS-DOS header. Everything the stub could not install is refused
+// twpack build: makes an installer from a stub and a payload (a folder, an
+// archive already made, or an installer whose archive is taken): the stub,
+// the archive after it, the descriptor in the stub's MS-DOS header. Everything the stub could not install is refused
 // before anything is written.
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +12,7 @@
 #include "pack/archive_index.h"
 #include "pack/file_archiver.h"
 #include "pack/installer_builder.h"
+#include "tools/archive_input.h"
 #include "tools/archive_walk.h"
 #include "tools/command_line.h"
 #include "tools/command_usage.h"
@@ -26,19 +27,43 @@ namespace twpack {
 namespace {
 
 const char kBuildHelp[] =
-    "Usage: twpack build --stub STUB.exe [--mode standard|silent] -o SETUP.exe DIR|ARCHIVE.arj\n"
+    "Usage: twpack build --stub STUB.exe [--mode standard|silent] [--werror]\n"
+    "                    -o SETUP.exe PAYLOAD\n"
     "\n"
     "Makes the installer SETUP.exe: the stub, then the payload archive, with the\n"
-    "archive's place and the run mode written into the stub's header. The payload\n"
-    "is an archive, or a folder whose files are packed into one. Every entry must\n"
-    "be a DOS 8.3 file name, unique when letter case is ignored, and not one of\n"
-    "the installer's own files (TWDATA.ARJ, RPARA.DAT, NEWFILE.TMP); a payload\n"
-    "without inst.exe is built with a warning.\n"
+    "archive's place and the run mode written into the stub's header. PAYLOAD is\n"
+    "a folder whose files are packed into one archive, an archive, or an\n"
+    "installer (its archive is taken: a standard installer can be rebuilt as a\n"
+    "silent one).\n"
     "\n"
-    "  --stub STUB.exe        the installer stub as linked (descriptor still empty)\n"
+    "The installer extracts every entry into one flat staging folder on Windows,\n"
+    "so each entry must be a file name Windows can hold. Refused, with the rule:\n"
+    "  - a subfolder: move its files up into the payload folder, or pack the\n"
+    "    subfolder into one file that the setup program unpacks;\n"
+    "  - any of < > : \" / \\ | ? * and control codes; bytes above 127 (the\n"
+    "    installer keeps 7 bits of each name character);\n"
+    "  - a trailing dot or blank; a device name (CON, PRN, AUX, NUL, COM1-9,\n"
+    "    LPT1-9, also with an extension, as in con.txt);\n"
+    "  - two names equal when letter case is ignored; the installer's own files\n"
+    "    TWDATA.ARJ, RPARA.DAT and NEWFILE.TMP;\n"
+    "  - a name of more than 156 characters. The staging folder is the user's\n"
+    "    temporary folder, \"TW\", up to four hex digits and a backslash, and with\n"
+    "    the name it must fit in 259 characters. The longest temporary folders\n"
+    "    met in practice have 83 characters (Windows XP: C:\\Documents and\n"
+    "    Settings\\USER.DOMAIN\\Local Settings\\Temp\\; later systems at most 49);\n"
+    "    planning for 96 leaves 259 - 96 - 7 = 156 for the name.\n"
+    "Long names, blanks, several dots, + , ; = [ ] ' ( ) and mixed case are fine.\n"
+    "Warned about: a name above 128 characters (it fails where the temporary\n"
+    "folder is longer than 259 - 7 - its length), a payload without inst.exe,\n"
+    "an empty payload.\n"
+    "\n"
+    "  --stub STUB.exe        the installer stub (unpack.exe) as linked, its\n"
+    "                         descriptor still empty; other programs are refused\n"
     "  --mode standard|silent standard shows progress (default); silent shows\n"
     "                         nothing and waits for the setup program\n"
-    "  -o, --output SETUP.exe the installer to write (replaced if it exists)\n"
+    "  --werror               refuse the build on any warning (for CI)\n"
+    "  -o, --output SETUP.exe the installer to write (replaced if it exists; it\n"
+    "                         may not be the stub or a payload file)\n"
     "  -h, --help             show this help\n"
     "\n"
     "Exit status: 0 when the installer was written, 1 when it was not, 2 for a\n"
@@ -49,18 +74,31 @@ void print_warning(const std::string &path, const std::string &message) {
   std::fprintf(stderr, "twpack: %s: warning: %s\n", path.c_str(), message.c_str());
 }
 
-// Prints the report; true when nothing refuses the build.
-bool report_payload(const std::string &path, const pack::PayloadReport &report) {
+// Prints the report; true when nothing refuses the build. With `strict`
+// (--werror) every warning refuses it too.
+bool report_payload(const std::string &path, const pack::PayloadReport &report, bool strict) {
   for (const std::string &e : report.errors) print_error(path, e);
-  for (const std::string &w : report.warnings) print_warning(path, w);
-  return report.errors.empty();
+  for (const std::string &w : report.warnings) {
+    if (strict) {
+      print_error(path, w + " (refused with --werror)");
+    } else {
+      print_warning(path, w);
+    }
+  }
+  return report.errors.empty() && (!strict || report.warnings.empty());
 }
 
-bool payload_from_folder(const std::string &folder, const std::string &output, std::vector<std::uint8_t> &archive) {
+bool payload_from_folder(const std::string &folder, const std::string &output, bool strict,
+                         std::vector<std::uint8_t> &archive) {
   std::vector<pack::InputFile> files;
   std::string failed_path;
   std::string error;
   if (!pack::collect_input_files({folder}, files, failed_path, error)) {
+    std::error_code ec;
+    if (failed_path != folder && std::filesystem::is_directory(failed_path, ec)) {
+      error = "is a folder, but the installer installs one flat folder: move its files up into " + folder +
+              " (names must stay unique), or pack it into one file that the setup program unpacks";
+    }
     print_error(failed_path, error);
     return false;
   }
@@ -75,7 +113,7 @@ bool payload_from_folder(const std::string &folder, const std::string &output, s
   for (const pack::InputFile &f : files) names.push_back(f.name);
   pack::PayloadReport report;
   pack::check_payload_names(names, report);
-  if (!report_payload(folder, report)) return false;
+  if (!report_payload(folder, report, strict)) return false;
   const std::string problem = pack::input_files_problem(files, failed_path);
   if (!problem.empty()) {
     print_error(failed_path, problem);
@@ -98,28 +136,38 @@ bool payload_from_folder(const std::string &folder, const std::string &output, s
   return true;
 }
 
-bool payload_from_archive(const std::string &path, std::vector<std::uint8_t> &archive) {
+// An archive, or an installer whose archive is taken.
+bool payload_from_archive(const std::string &path, bool strict, std::vector<std::uint8_t> &archive) {
+  ArchiveInput input;
   std::string error;
+  if (!open_archive_input(path, input, error)) {
+    print_error(path, error);
+    return false;
+  }
   if (!pack::read_whole_file(path, archive, error)) {
     print_error(path, error);
     return false;
   }
+  if (input.installer) {
+    const std::size_t start = input.descriptor.archive_offset;
+    archive.erase(archive.begin(), archive.begin() + static_cast<std::ptrdiff_t>(start));
+  }
   std::vector<pack::IndexedEntry> entries;
   std::size_t length = 0;
   if (!pack::index_archive(archive.data(), archive.size(), entries, length, error)) {
-    print_error(path, "not a usable archive: " + error);
+    print_error(path, std::string(input.installer ? "its archive is not usable: " : "not a usable archive: ") + error);
     return false;
   }
   pack::PayloadReport report;
   pack::check_payload_entries(entries, report);
-  return report_payload(path, report);
+  return report_payload(path, report, strict);
 }
 
 }  // namespace
 
 int cmd_build(int argc, char **argv) {
   const ParsedArgs args =
-      parse_args(argc, argv, {{0, "stub", true}, {0, "mode", true}, {'o', "output", true}});
+      parse_args(argc, argv, {{0, "stub", true}, {0, "mode", true}, {0, "werror", false}, {'o', "output", true}});
   if (args.help) return print_help(kBuildHelp);
   if (!args.error.empty()) return usage_error("build", args.error);
   if (!args.has("stub") || args.options.at("stub").empty()) return usage_error("build", "no stub given (--stub STUB.exe)");
@@ -168,8 +216,9 @@ int cmd_build(int argc, char **argv) {
     print_error(payload, "it is the output as well, and writing the output would replace the payload (choose another output name)");
     return kExitFailed;
   }
-  const bool have_payload = S_ISDIR(st.st_mode) ? payload_from_folder(payload, output, archive)
-                                                : payload_from_archive(payload, archive);
+  const bool strict = args.has("werror");
+  const bool have_payload = S_ISDIR(st.st_mode) ? payload_from_folder(payload, output, strict, archive)
+                                                : payload_from_archive(payload, strict, archive);
   if (!have_payload) return kExitFailed;
 
   std::vector<std::uint8_t> installer;

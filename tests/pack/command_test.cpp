@@ -9,6 +9,7 @@
 
 #include "arj/arj_engine.h"
 #include "pack/archive_index.h"
+#include "pack/installer_builder.h"
 #include "pack/installer_layout.h"
 #include "tests/support/arj_fixtures.h"
 #include "tools/commands.h"
@@ -47,6 +48,8 @@ Bytes fake_stub() {
   stub[0x81] = 'E';
   stub[0x82] = 0;
   stub[0x83] = 0;
+  const std::string mark = pack::kStubMark;
+  std::copy(mark.begin(), mark.end(), stub.begin() + 0x90);
   return stub;
 }
 
@@ -156,40 +159,145 @@ TEST_F(BuildTest, MissingSetupProgramIsOnlyAWarning) {
   EXPECT_TRUE(twtest::file_exists(output()));
 }
 
-struct PayloadRefusal {
+std::vector<pack::IndexedEntry> entries_of_installer(const Bytes &installer, std::size_t stub_size) {
+  const Bytes archive(installer.begin() + static_cast<std::ptrdiff_t>(stub_size), installer.end());
+  std::vector<pack::IndexedEntry> entries;
+  std::size_t length = 0;
+  std::string error;
+  EXPECT_TRUE(pack::index_archive(archive.data(), archive.size(), entries, length, error)) << error;
+  return entries;
+}
+
+struct PayloadNames {
   const char *label;
-  std::vector<std::string> names;
-  const char *message;
+  std::vector<std::string> names;  // files put beside inst.exe; a name ending in '/' is a folder
+  bool accepted;
+  const char *message;  // the refusal's rule, or for an accepted payload its warning ("" for none)
 };
 
-class BuildRefusalTest : public BuildTest, public ::testing::WithParamInterface<PayloadRefusal> {};
+class BuildNamesTest : public BuildTest, public ::testing::WithParamInterface<PayloadNames> {};
 
-TEST_P(BuildRefusalTest, RefusesWithAMessageAndWritesNothing) {
-  const PayloadRefusal &c = GetParam();
+// Every name the installer can put on a Windows disk is taken; every other is
+// refused, naming the entry and the rule it breaks, and nothing is written.
+TEST_P(BuildNamesTest, AcceptsWhatWindowsHoldsAndRefusesTheRestByRule) {
+  const PayloadNames &c = GetParam();
   add_payload("inst.exe", twtest::to_bytes("setup"));
-  for (const std::string &name : c.names) add_payload(name, twtest::to_bytes("x"));
+  for (const std::string &name : c.names) {
+    if (name.back() == '/') {
+      fs::create_directory(dir_.file("payload/" + name));
+    } else {
+      add_payload(name, twtest::to_bytes("file " + name));
+    }
+  }
   const CommandRun r = build({payload()});
+  if (c.accepted) {
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (std::string(c.message).empty()) {
+      EXPECT_EQ(r.err, "");
+    } else {
+      EXPECT_NE(r.err.find(std::string("warning: entry '") + c.names.back() + "': " + c.message), std::string::npos)
+          << r.err;
+    }
+    std::vector<std::string> stored;
+    for (const pack::IndexedEntry &e : entries_of_installer(twtest::read_file(output()), fake_stub().size())) {
+      stored.push_back(e.name);
+    }
+    std::vector<std::string> expected = c.names;
+    expected.push_back("inst.exe");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(stored, expected);
+    return;
+  }
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  EXPECT_NE(r.err.find("payload"), std::string::npos) << "names the payload: " << r.err;
+  EXPECT_NE(r.err.find(c.names.back().substr(0, c.names.back().size() - (c.names.back().back() == '/'))),
+            std::string::npos)
+      << "names the file: " << r.err;
   EXPECT_TRUE(folder_listing(dir_.file("out")).empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Names, BuildRefusalTest,
+    Payloads, BuildNamesTest,
     ::testing::Values(
-        PayloadRefusal{"too_long", {"averyverylongname.txt"}, "longer than the installer can hold"},
-        PayloadRefusal{"not_8_3_base", {"ninechars.txt"}, "not a DOS 8.3 file name"},
-        PayloadRefusal{"not_8_3_extension", {"a.text"}, "not a DOS 8.3 file name"},
-        PayloadRefusal{"two_dots", {"a.b.c"}, "not a DOS 8.3 file name"},
-        PayloadRefusal{"space", {"a b.txt"}, "not a DOS 8.3 file name"},
-        PayloadRefusal{"device", {"con.txt"}, "a device name"},
-        PayloadRefusal{"case_collision", {"Readme.txt", "README.TXT"}, "when letter case is ignored"},
-        PayloadRefusal{"setup_twice", {"INST.EXE"}, "when letter case is ignored"},
-        PayloadRefusal{"stub_archive", {"twdata.arj"}, "the installer uses this name"},
-        PayloadRefusal{"stub_parameters", {"RPARA.DAT"}, "the installer uses this name"},
-        PayloadRefusal{"stub_transient", {"NewFile.Tmp"}, "the installer uses this name"}),
-    [](const ::testing::TestParamInfo<PayloadRefusal> &param_info) { return std::string(param_info.param.label); });
+        PayloadNames{"long_names_blanks_and_dots",
+                     {"Read Me First - Installation Notes.v2.final.txt", "windows.devices.enumeration.dll",
+                      "d3dx10_38.dll", "copyright"},
+                     true,
+                     ""},
+        PayloadNames{"longest_name_with_a_warning",
+                     {std::string(156, 'n')},
+                     true,
+                     "its name has 156 characters: it installs only where the temporary folder has at most 96"},
+        PayloadNames{"punctuation_and_mixed_case", {"a+b,c;d=e[f]g'h(i).Txt", "MixedCase.DAT", ".hidden"}, true, ""},
+        PayloadNames{"near_devices_are_names", {"console.txt", "com0.txt", "lpt10", "nullify.c", "auxiliary"}, true, ""},
+        PayloadNames{"forbidden_characters",
+                     {"a<b", "a>b", "a:b", "a\"b", "a|b", "a?b", "a*b", "a\\b"},
+                     false, "which Windows does not allow in file names"},
+        PayloadNames{"control_code", {"tab\there.txt"}, false, "holds the control code 0x09"},
+        PayloadNames{"byte_above_127", {"caf\xe9.txt"}, false, "above 127"},
+        PayloadNames{"trailing_dot", {"notes."}, false, "ends with a dot"},
+        PayloadNames{"trailing_blank", {"notes.txt "}, false, "ends with a blank"},
+        PayloadNames{"device_alone", {"CON"}, false, "is a device name"},
+        PayloadNames{"device_with_extensions", {"con.txt", "Lpt1.log", "nul .tar.gz"}, false, "is a device name"},
+        PayloadNames{"too_long", {std::string(157, 'n')}, false, "more than the 156"},
+        PayloadNames{"case_collision", {"Readme.txt", "README.TXT"}, false, "when letter case is ignored"},
+        PayloadNames{"setup_twice", {"INST.EXE"}, false, "when letter case is ignored"},
+        PayloadNames{"stub_own_files", {"twdata.arj", "RPARA.DAT", "NewFile.Tmp"}, false, "uses this name for a file of its own"},
+        PayloadNames{"subfolder", {"docs/"}, false, "installs one flat folder"}),
+    [](const ::testing::TestParamInfo<PayloadNames> &param_info) { return std::string(param_info.param.label); });
+
+TEST_F(BuildTest, WarningsRefuseTheBuildWithWerror) {
+  const struct {
+    const char *label;
+    std::vector<std::string> names;
+    const char *warning;
+  } cases[] = {
+      {"no_setup_program", {"DATA.BIN"}, "no entry 'inst.exe'"},
+      {"empty_payload", {}, "the payload is empty"},
+      {"name_near_the_limit",
+       {"inst.exe", std::string(150, 'w')},
+       "installs only where the temporary folder has at most 102 characters"},
+  };
+  for (const auto &c : cases) {
+    twtest::TempDir d;
+    fs::create_directory(d.file("payload"));
+    for (const std::string &name : c.names) d.write("payload/" + name, twtest::to_bytes("x"));
+    const std::string out = d.file("setup.exe");
+    const CommandRun lenient = run(twpack::cmd_build, {"--stub", stub_, "-o", out, d.file("payload")});
+    EXPECT_EQ(lenient.status, 0) << c.label << ": " << lenient.err;
+    EXPECT_NE(lenient.err.find("warning: "), std::string::npos) << c.label << ": " << lenient.err;
+    EXPECT_NE(lenient.err.find(c.warning), std::string::npos) << c.label << ": " << lenient.err;
+    fs::remove(out);
+    const CommandRun strict = run(twpack::cmd_build, {"--stub", stub_, "--werror", "-o", out, d.file("payload")});
+    EXPECT_EQ(strict.status, 1) << c.label;
+    EXPECT_NE(strict.err.find(std::string(c.warning)), std::string::npos) << c.label << ": " << strict.err;
+    EXPECT_NE(strict.err.find("refused with --werror"), std::string::npos) << c.label << ": " << strict.err;
+    EXPECT_FALSE(twtest::file_exists(out)) << c.label;
+  }
+}
+
+TEST_F(BuildTest, AnInstallerAsPayloadIsRebuiltAroundItsArchive) {
+  add_payload("inst.exe", twtest::to_bytes("setup " + std::string(3000, 's')));
+  add_payload("Long Name.With.Dots.txt", twtest::to_bytes("dots"));
+  const std::string standard = dir_.file("standard.exe");
+  ASSERT_EQ(run(twpack::cmd_build, {"--stub", stub_, "-o", standard, payload()}).status, 0);
+  const CommandRun r = build({"--mode", "silent", standard});
+  ASSERT_EQ(r.status, 0) << r.err;
+  const Bytes before = twtest::read_file(standard);
+  const Bytes after = twtest::read_file(output());
+  EXPECT_EQ(pack::decode_descriptor(&before[32]).run_mode, 0);
+  EXPECT_EQ(pack::decode_descriptor(&after[32]).run_mode, 1);
+  // The same archive behind the same stub.
+  EXPECT_EQ(Bytes(after.begin() + 200, after.end()), Bytes(before.begin() + 200, before.end()));
+
+  // An archive in an installer is checked like any other: a damaged one is refused.
+  Bytes damaged = before;
+  damaged[200 + 12] ^= 0xFF;
+  const std::string bad = dir_.write("damaged.exe", damaged);
+  const CommandRun refused = build({bad});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_NE(refused.err.find("its archive is not usable"), std::string::npos) << refused.err;
+}
 
 TEST_F(BuildTest, RefusesBadStubs) {
   add_payload("inst.exe", twtest::to_bytes("setup"));
@@ -202,6 +310,8 @@ TEST_F(BuildTest, RefusesBadStubs) {
   dos_header_only[1] = 'Z';
   Bytes pe_past_end = fake_stub();
   pe_past_end[60] = 0xFE;  // e_lfanew beyond the file
+  Bytes other_program = fake_stub();  // a Windows program, but not our stub
+  other_program[0x90] = 'X';
   const struct {
     const char *label;
     Bytes stub;
@@ -212,6 +322,7 @@ TEST_F(BuildTest, RefusesBadStubs) {
       {"short", Bytes{'M', 'Z', 0, 0}, "too short"},
       {"dos_header_only", dos_header_only, "no PE header"},
       {"pe_offset_past_the_end", pe_past_end, "no PE header"},
+      {"another_program", other_program, "without the stub's mark"},
   };
   for (const auto &c : cases) {
     twtest::TempDir d;
@@ -333,6 +444,8 @@ TEST_F(ArchiveCommandTest, RefusalsLeaveNoOutput) {
   fs::create_directory(dir_.file("twins"));
   dir_.write("twins/Same.txt", twtest::to_bytes("1"));
   dir_.write("twins/SAME.TXT", twtest::to_bytes("2"));
+  fs::create_directory(dir_.file("windows"));
+  dir_.write("windows/aux.c", twtest::to_bytes("a device on Windows"));
   const struct {
     const char *label;
     std::vector<std::string> args;
@@ -341,6 +454,7 @@ TEST_F(ArchiveCommandTest, RefusalsLeaveNoOutput) {
   } cases[] = {
       {"nested", {dir_.file("nested")}, 1, "a folder inside a folder"},
       {"twins", {dir_.file("twins")}, 1, "letter case ignored"},
+      {"windows_device", {dir_.file("windows")}, 1, "is a device name on Windows"},
       {"missing", {dir_.file("nothing")}, 1, "nothing"},
       {"level", {"-l", "10", dir_.file("twins")}, 2, "level must be 1 to 9"},
       {"method", {"--method", "2", dir_.file("twins")}, 2, "method must be 0, 1 or 4"},
@@ -352,7 +466,7 @@ TEST_F(ArchiveCommandTest, RefusalsLeaveNoOutput) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << c.label << ": " << r.err;
     EXPECT_FALSE(twtest::file_exists(dir_.file("OUT.ARJ"))) << c.label;
   }
-  const std::vector<std::string> expected = {"nested", "twins"};
+  const std::vector<std::string> expected = {"nested", "twins", "windows"};
   EXPECT_EQ(folder_listing(dir_.path()), expected);  // no temporary left over
 }
 

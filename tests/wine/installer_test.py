@@ -137,6 +137,27 @@ class InstallerTest(unittest.TestCase):
         self.assert_extracted(payload, self.staging_folder(report))
         self.assertFalse(os.path.exists(os.path.join(self.temp, "TWDELTMP.EXE")), "silent mode stages no cleanup tool")
 
+    def test_long_names_with_blanks_and_dots_install_byte_for_byte(self):
+        """Real documentation files (the bash package's, where there) and names
+        far from DOS 8.3: blanks, several dots, punctuation, mixed case, one
+        near the length limit."""
+        payload = self.payload(extra_files=0)
+        docs = "/usr/share/doc/bash"
+        if os.path.isdir(docs):
+            for root, _, files in os.walk(docs):
+                for name in files:
+                    shutil.copy(os.path.join(root, name), os.path.join(payload, name))
+        names = ["Read Me First - Installation Notes.v2.final.txt", "a+b,c;d=e[f]g'h(i).Dat",
+                 "windows.devices.enumeration.dll", "MixedCase.Config.XML", "n" * 150 + ".txt"]
+        for n, name in enumerate(names):
+            with open(os.path.join(payload, name), "wb") as f:
+                f.write(bytes((n * 31 + i * 7) & 0xFF for i in range(3000 + 997 * n)))
+        installer = self.build(payload, "silent")
+        run = self.run_installer(installer, exit_code=9)
+        self.assertEqual(run.wait(RUN_TIMEOUT), 9, "silent mode ends with the setup program's exit code")
+        report = self.read_report()
+        self.assert_extracted(payload, self.staging_folder(report))
+
     def test_standard_mode_shows_the_dialog_and_extracts_63_entries(self):
         payload = self.payload(extra_files=61)
         installer = self.build(payload, "standard")
