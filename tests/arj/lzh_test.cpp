@@ -78,8 +78,10 @@ TEST(Lzh, LongCodesDecodeBeyondTheLookupTables) {
 // 1-bit literals of every length (so that they start at every bit position
 // the decoder may hold), right before each point where a window of output may
 // be written out (26624 bytes and its multiples), with a 256-byte match that
-// runs across it, and as the last bits of the packed data.
-LzhBlock longest_symbols_block(int lead) {
+// runs across it, and as the last bits of the packed data: ending in 1 bits
+// (distance 26623, 10239 in the extra bits), or, with `ends_in_zeros`, after a
+// run of such matches, in 14 zero bits (distance 16384).
+LzhBlock longest_symbols_block(int lead, bool ends_in_zeros) {
   LzhBlock block;
   block.lit_len_lengths.assign(510, 0);
   block.lit_len_lengths['a'] = 1;
@@ -124,17 +126,29 @@ LzhBlock longest_symbols_block(int lead) {
   add(match(3, far()));
   ones(1);
   add(match(3, far()));
-  add(match(256, 26623));  // 10239 in the extra bits: its last bits are 1s
+  if (ends_in_zeros) {
+    for (int i = 0; i < 6; ++i) add(match(256, far()));
+    add(match(256, 16384));
+  } else {
+    add(match(256, 26623));
+  }
   return block;
 }
 
 TEST(Lzh, LongestSymbolsBeforeTheEndOfTheDataAndAcrossWindowFlushes) {
-  for (int lead = 0; lead <= 16; ++lead) {
-    SCOPED_TRACE(lead);
-    const LzhBlock block = longest_symbols_block(lead);
-    const Extraction x = run_blocks({block});
-    EXPECT_EQ(x.result, 0);
-    EXPECT_TRUE(x.data == expand_tokens(block.tokens));
+  // Zero bytes at the end of the packed data are left out: the decoder must
+  // see zeros past it, not the archive's next bytes.
+  for (const bool ends_in_zeros : {false, true}) {
+    for (int lead = 0; lead <= 16; ++lead) {
+      SCOPED_TRACE(testing::Message() << (ends_in_zeros ? "zeros" : "ones") << " at the end, lead " << lead);
+      const LzhBlock block = longest_symbols_block(lead, ends_in_zeros);
+      const Bytes expected = expand_tokens(block.tokens);
+      Bytes packed = lzh_stream({block});
+      while (packed.back() == 0) packed.pop_back();
+      const Extraction x = run_stream(packed, expected, static_cast<std::uint32_t>(expected.size()));
+      EXPECT_EQ(x.result, 0);
+      EXPECT_TRUE(x.data == expected);
+    }
   }
 }
 
