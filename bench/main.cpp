@@ -151,13 +151,9 @@ class Benchmark {
     if (!options_.note.empty()) report_.line(options_.note);
     report_.line("Corpus: " + std::to_string(corpus_.files.size()) + " files, " +
                  std::to_string(corpus_.total_bytes()) + " bytes. Every file is packed on its own by every packer.");
-    if (writer_available()) {
-      levels_ = our_levels();
-      report_.line("Our levels: default " + std::to_string(levels_.default_level) + ", best " +
-                   std::to_string(levels_.best_level) + ".");
-    } else {
-      report_.line("Our writer is not in this build: only the peers are measured.");
-    }
+    levels_ = our_levels();
+    report_.line("Our levels: default " + std::to_string(levels_.default_level) + ", best " +
+                 std::to_string(levels_.best_level) + ".");
     report_.line("Timings: best of interleaved rounds (median in brackets).");
 
     if (options_.parts.count("size") && !measure_size()) return false;
@@ -198,7 +194,6 @@ class Benchmark {
     report_.line("  libdeflate -12   " + std::to_string(libdeflate12_bytes) + " bytes (" +
                  percent_of(libdeflate12_bytes, input) + ")");
 
-    if (!writer_available()) return true;
     if (!ensure_default_archive()) return false;
     const std::uint64_t ours_default = default_listing_.packed_bytes();
     report_.line("  ours level " + std::to_string(levels_.default_level) + "     " + std::to_string(ours_default) +
@@ -224,10 +219,6 @@ class Benchmark {
   bool measure_packing() {
     const std::uint64_t input = corpus_.total_bytes();
     report_.heading("Packing speed (input bytes per second)");
-    if (!writer_available()) {
-      report_.line("  skipped: our writer is not in this build");
-      return true;
-    }
     ZlibDeflater zlib6(6);
     if (!zlib6.ok()) return fail("zlib level 6");
     std::vector<std::vector<unsigned char>> packed;
@@ -314,24 +305,21 @@ class Benchmark {
     MemoryUnpacker memory;
     const std::string files_folder = options_.work_folder + "/files";
     std::uint64_t our_output = 0;
-    if (writer_available()) {
-      if (!ensure_default_archive()) return false;
-      if (!memory.unpack(default_archive_, our_error)) return fail(our_error);
-      if (!outputs_match(memory.outputs(), "to memory")) return false;
-      if (!unpack_to_files(default_archive_, default_listing_, files_folder, our_error)) return fail(our_error);
-      if (!files_match(files_folder)) return false;
-      our_output = memory.output_bytes();
-      contenders.push_back({"ours to memory (walk_archive)", [&] { return memory.unpack(default_archive_, our_error); }});
-      contenders.push_back({"ours to files (arj_extract_entry)", [&] {
-                              return unpack_to_files(default_archive_, default_listing_, files_folder, our_error);
-                            }});
-    }
+    if (!ensure_default_archive()) return false;
+    if (!memory.unpack(default_archive_, our_error)) return fail(our_error);
+    if (!outputs_match(memory.outputs(), "to memory")) return false;
+    if (!unpack_to_files(default_archive_, default_listing_, files_folder, our_error)) return fail(our_error);
+    if (!files_match(files_folder)) return false;
+    our_output = memory.output_bytes();
+    contenders.push_back({"ours to memory (walk_archive)", [&] { return memory.unpack(default_archive_, our_error); }});
+    contenders.push_back({"ours to files (arj_extract_entry)", [&] {
+                            return unpack_to_files(default_archive_, default_listing_, files_folder, our_error);
+                          }});
 
     std::vector<Timing> timings;
     std::string error;
     if (!run_contest(contenders, options_.rounds, timings, error)) return fail(error + " " + our_error);
     for (std::size_t i = 0; i < timings.size(); ++i) print_timing(timings[i], i < kOursMemory ? input : our_output);
-    if (!writer_available()) return true;
 
     const double peer_bytes = static_cast<double>(input);
     const double our_bytes = static_cast<double>(our_output);

@@ -64,8 +64,6 @@ bool write_archive(const Corpus &corpus, int level, pack::ByteSink &sink, std::s
 
 }  // namespace
 
-bool writer_available() { return true; }
-
 OurLevels our_levels() { return {pack::kDefaultLevel, pack::kMaxLevel}; }
 
 bool pack_corpus(const Corpus &corpus, int level, const std::string &archive_path, std::string &error) {

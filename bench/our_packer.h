@@ -16,9 +16,6 @@ struct OurLevels {
   int best_level = 0;
 };
 
-// False when the writer is not part of this build (the harness then measures
-// the peers only).
-bool writer_available();
 OurLevels our_levels();
 
 // Writes the archive to a file (for the size and for the engine to read).
