@@ -1,9 +1,7 @@
 #include "pack/file_archiver.h"
 
-#include <ctime>
 #include <map>
 
-#include "pack/dos_time.h"
 #include "pack/windows_name.h"
 
 namespace pack {
@@ -27,8 +25,9 @@ std::string input_files_problem(const std::vector<InputFile> &files, std::string
 }
 
 bool archive_files(const std::vector<InputFile> &files, ByteSink &sink, const std::string &archive_name,
-                   int method, int level, ArchiveObserver *observer, std::string &failed_path, std::string &error) {
-  ArchiveWriter writer(sink, archive_name, dos_time_from_unix(std::time(nullptr)));
+                   int method, int level, const TimeStamps &times, ArchiveObserver *observer,
+                   std::string &failed_path, std::string &error) {
+  ArchiveWriter writer(sink, archive_name, times.for_archive());
   std::vector<std::uint8_t> data;
   int number = 0;
   for (const InputFile &f : files) {
@@ -49,7 +48,7 @@ bool archive_files(const std::vector<InputFile> &files, ByteSink &sink, const st
     }
     const PackedData packed = pack_data(data.data(), data.size(), method, level, progress);
     if (observer != nullptr && data.size() > reported) observer->add_bytes(data.size() - reported);
-    if (!writer.add_packed(f.name, packed, data.size(), f.dos_time)) {
+    if (!writer.add_packed(f.name, packed, data.size(), times.for_entry(f.modified))) {
       failed_path.clear();
       error = "cannot write the archive";
       return false;

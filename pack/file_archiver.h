@@ -9,6 +9,7 @@
 
 #include "pack/archive_writer.h"
 #include "pack/input_files.h"
+#include "pack/time_stamps.h"
 
 namespace pack {
 
@@ -27,11 +28,13 @@ class ArchiveObserver {
 // folder), files too large for the reader.
 std::string input_files_problem(const std::vector<InputFile> &files, std::string &failed_path);
 
-// Writes the archive of `files` to `sink`. On failure returns false with
+// Writes the archive of `files` to `sink`, with time stamps made by `times`.
+// Entries are written in the order of `files`. On failure returns false with
 // `error` and `failed_path`, the input file at fault (empty when writing the
 // archive failed).
 bool archive_files(const std::vector<InputFile> &files, ByteSink &sink, const std::string &archive_name,
-                   int method, int level, ArchiveObserver *observer, std::string &failed_path, std::string &error);
+                   int method, int level, const TimeStamps &times, ArchiveObserver *observer,
+                   std::string &failed_path, std::string &error);
 
 }  // namespace pack
 

@@ -9,8 +9,6 @@
 
 #include <sys/stat.h>
 
-#include "pack/dos_time.h"
-
 namespace pack {
 namespace {
 
@@ -25,7 +23,7 @@ bool add_file(const std::string &path, const struct stat &st, std::vector<InputF
   f.path = path;
   f.name = fs::path(path).filename().string();
   f.size = static_cast<std::uint64_t>(st.st_size);
-  f.dos_time = dos_time_from_unix(st.st_mtime);
+  f.modified = st.st_mtime;
   files.push_back(f);
   return true;
 }

@@ -4,6 +4,7 @@
 #define PACK_INPUT_FILES_H
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,7 @@ struct InputFile {
   std::string path;           // as found on disk
   std::string name;           // the entry name: the file's own name
   std::uint64_t size = 0;
-  std::uint32_t dos_time = 0; // time of last change
+  std::time_t modified = 0;   // time of last change
 };
 
 // Collects the files for `paths` in the order given (a folder's files sorted

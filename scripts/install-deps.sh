@@ -19,7 +19,8 @@ done
 sudo_cmd=()
 [ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
 
-pkgs=(g++ cmake make ninja-build libgtest-dev googletest python3 xxd)
+# dpkg-dev and file: CPack's Debian package finds the libraries twpack needs.
+pkgs=(g++ cmake make ninja-build libgtest-dev googletest python3 xxd dpkg-dev file)
 [ "$want_bench" -eq 1 ] && pkgs+=(zlib1g-dev libdeflate-dev xz-utils)
 if [ "$want_win32" -eq 1 ]; then
   pkgs+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xdotool x11-utils imagemagick)
@@ -65,11 +66,19 @@ install_current_emulator() {
   local release extra=()
   release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
   if [ "$release" = bookworm ]; then
-    # Debian 12 ships QEMU 7.2; its backports carry a current one.
+    # Debian 12 ships QEMU 7.2; its backports carry a current one. They come
+    # from the mirror this machine already uses for bookworm itself.
     local sources=/etc/apt/sources.list.d/bookworm-backports.sources
     if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-      printf 'Types: deb\nURIs: http://deb.debian.org/debian\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' |
-        "${sudo_cmd[@]}" tee "$sources" >/dev/null
+      local mirror
+      mirror=$(apt-get indextargets --no-release-info --format '$(REPO_URI)' 'Release: bookworm' \
+                 'Identifier: Packages' | head -n 1)
+      if [ -z "$mirror" ]; then
+        echo "install-deps.sh: no apt source for bookworm found to take its backports from" >&2
+        exit 1
+      fi
+      printf 'Types: deb\nURIs: %s\nSuites: bookworm-backports\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+        "$mirror" | "${sudo_cmd[@]}" tee "$sources" >/dev/null
     fi
     extra=(-t bookworm-backports)
   fi

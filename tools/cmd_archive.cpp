@@ -18,22 +18,29 @@
 #include "tools/pack_progress.h"
 #include "tools/progress_line.h"
 #include "tools/staged_file.h"
+#include "tools/time_option.h"
 
 namespace twpack {
 namespace {
 
 const char kArchiveHelp[] =
-    "Usage: twpack archive -o OUT.arj [-l LEVEL] [--method 0|1|4] PATH...\n"
+    "Usage: twpack archive -o OUT.arj [-l LEVEL] [--method 0|1|4] [--mtime TIME] PATH...\n"
     "\n"
     "Makes the archive OUT.arj from the files named and from the files directly\n"
     "inside the folders named (a folder within a folder is refused). Each file\n"
     "becomes an entry under its own plain name; names that differ only in\n"
     "letter case are refused, as they would overwrite each other on extraction.\n"
-    "An entry is stored unpacked when packing does not make it smaller.\n"
+    "An entry is stored unpacked when packing does not make it smaller. Entries\n"
+    "follow in the order of the PATHs, a folder's files sorted by name.\n"
     "\n"
     "  -o, --output OUT.arj   the archive to write (replaced if it exists)\n"
     "  -l, --level LEVEL      1 (fastest) to 9 (smallest); also -1 to -9; default 5\n"
     "  -m, --method M         1 (default), 4 (faster to unpack, larger), 0 (store)\n"
+    "  --mtime TIME           reproducible output: no file time later than TIME, the\n"
+    "                         archive's own time TIME, all in UTC; TIME is seconds\n"
+    "                         since 1970 (also @SECONDS) or a UTC date\n"
+    "                         YYYY-MM-DD[THH:MM:SS]. Without it SOURCE_DATE_EPOCH,\n"
+    "                         when set, does the same\n"
     "  -h, --help             show this help\n"
     "\n"
     "Exit status: 0 when the archive was written, 1 when it was not, 2 for a\n"
@@ -83,7 +90,8 @@ int cmd_archive(int argc, char **argv) {
   for (std::string &a : expanded) pointers.push_back(a.data());
   pointers.push_back(nullptr);
   const ParsedArgs args = parse_args(static_cast<int>(expanded.size()), pointers.data(),
-                                     {{'o', "output", true}, {'l', "level", true}, {'m', "method", true}});
+                                     {{'o', "output", true}, {'l', "level", true}, {'m', "method", true},
+                                      kMtimeRule});
   if (args.help) return print_help(kArchiveHelp);
   if (!args.error.empty()) return usage_error("archive", args.error);
   if (!args.has("output") || args.options.at("output").empty()) return usage_error("archive", "no output given (-o OUT.arj)");
@@ -100,6 +108,9 @@ int cmd_archive(int argc, char **argv) {
   }
   const std::string output = args.options.at("output");
   if (std::filesystem::path(output).filename().empty()) return usage_error("archive", "the output '" + output + "' names no file");
+  pack::TimeStamps times;
+  std::string time_error;
+  if (!time_stamps_from(args, times, time_error)) return usage_error("archive", time_error);
 
   std::vector<pack::InputFile> files;
   std::string failed_path;
@@ -139,8 +150,8 @@ int cmd_archive(int argc, char **argv) {
   progress.set_totals(static_cast<int>(files.size()), total);
   ProgressObserver observer(progress);
   StagedSink sink(staged);
-  const bool written = pack::archive_files(files, sink, out_path.filename().string(), method, level, &observer,
-                                           failed_path, error);
+  const bool written = pack::archive_files(files, sink, out_path.filename().string(), method, level, times,
+                                           &observer, failed_path, error);
   progress.clear();
   if (!written) {
     // A failed write of the archive says what the system said.

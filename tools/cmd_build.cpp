@@ -17,18 +17,20 @@
 #include "tools/command_line.h"
 #include "tools/command_usage.h"
 #include "tools/commands.h"
+#include "tools/installed_stub.h"
 #include "tools/output_folder.h"
 #include "tools/own_inputs.h"
 #include "tools/pack_progress.h"
 #include "tools/progress_line.h"
 #include "tools/staged_file.h"
+#include "tools/time_option.h"
 
 namespace twpack {
 namespace {
 
 const char kBuildHelp[] =
-    "Usage: twpack build --stub STUB.exe [--mode standard|silent] [--werror]\n"
-    "                    -o SETUP.exe PAYLOAD\n"
+    "Usage: twpack build [--stub STUB.exe] [--mode standard|silent] [--werror]\n"
+    "                    [--mtime TIME] -o SETUP.exe PAYLOAD\n"
     "\n"
     "Makes the installer SETUP.exe: the stub, then the payload archive, with the\n"
     "archive's place and the run mode written into the stub's header. PAYLOAD is\n"
@@ -58,12 +60,19 @@ const char kBuildHelp[] =
     "an empty payload.\n"
     "\n"
     "  --stub STUB.exe        the installer stub (unpack.exe) as linked, its\n"
-    "                         descriptor still empty; other programs are refused\n"
+    "                         descriptor still empty; other programs are refused.\n"
+    "                         Default: the stub installed with twpack, in\n"
+    "                         share/tarnwell-unpack/unpack.exe beside its bin/ folder\n"
     "  --mode standard|silent standard shows progress (default); silent shows\n"
     "                         nothing and waits for the setup program\n"
     "  --werror               refuse the build on any warning (for CI)\n"
     "  -o, --output SETUP.exe the installer to write (replaced if it exists; it\n"
     "                         may not be the stub or a payload file)\n"
+    "  --mtime TIME           pack a folder reproducibly: no file time later than\n"
+    "                         TIME, the archive's own time TIME, all in UTC; TIME is\n"
+    "                         seconds since 1970 (also @SECONDS) or a UTC date\n"
+    "                         YYYY-MM-DD[THH:MM:SS]. Without it SOURCE_DATE_EPOCH, when\n"
+    "                         set, does the same\n"
     "  -h, --help             show this help\n"
     "\n"
     "Exit status: 0 when the installer was written, 1 when it was not, 2 for a\n"
@@ -89,6 +98,7 @@ bool report_payload(const std::string &path, const pack::PayloadReport &report, 
 }
 
 bool payload_from_folder(const std::string &folder, const std::string &output, bool strict,
+                         const pack::TimeStamps &times,
                          std::vector<std::uint8_t> &archive) {
   std::vector<pack::InputFile> files;
   std::string failed_path;
@@ -125,8 +135,8 @@ bool payload_from_folder(const std::string &folder, const std::string &output, b
   progress.set_totals(static_cast<int>(files.size()), total);
   ProgressObserver observer(progress);
   pack::MemorySink sink;
-  const bool ok = pack::archive_files(files, sink, "TWDATA.ARJ", 1, pack::kDefaultLevel, &observer, failed_path,
-                                      error);
+  const bool ok = pack::archive_files(files, sink, "TWDATA.ARJ", 1, pack::kDefaultLevel, times, &observer,
+                                      failed_path, error);
   progress.clear();
   if (!ok) {
     print_error(failed_path.empty() ? folder : failed_path, error);
@@ -167,10 +177,11 @@ bool payload_from_archive(const std::string &path, bool strict, std::vector<std:
 
 int cmd_build(int argc, char **argv) {
   const ParsedArgs args =
-      parse_args(argc, argv, {{0, "stub", true}, {0, "mode", true}, {0, "werror", false}, {'o', "output", true}});
+      parse_args(argc, argv,
+                 {{0, "stub", true}, {0, "mode", true}, {0, "werror", false}, {'o', "output", true}, kMtimeRule});
   if (args.help) return print_help(kBuildHelp);
   if (!args.error.empty()) return usage_error("build", args.error);
-  if (!args.has("stub") || args.options.at("stub").empty()) return usage_error("build", "no stub given (--stub STUB.exe)");
+  if (args.has("stub") && args.options.at("stub").empty()) return usage_error("build", "the stub given with --stub is empty");
   if (!args.has("output") || args.options.at("output").empty()) return usage_error("build", "no output given (-o SETUP.exe)");
   if (args.operands.size() != 1) {
     return usage_error("build", args.operands.empty() ? "no payload given (a folder or an archive)"
@@ -185,7 +196,14 @@ int cmd_build(int argc, char **argv) {
       return usage_error("build", "mode must be 'standard' or 'silent', not '" + m + "'");
     }
   }
-  const std::string stub_path = args.options.at("stub");
+  const std::string stub_path = args.has("stub") ? args.options.at("stub") : installed_stub_path();
+  if (!args.has("stub") && (stub_path.empty() || !std::filesystem::is_regular_file(stub_path))) {
+    return usage_error("build", "no stub given (--stub STUB.exe), and none is installed with twpack" +
+                                    (stub_path.empty() ? std::string() : " (looked for " + stub_path + ")"));
+  }
+  pack::TimeStamps times;
+  std::string time_error;
+  if (!time_stamps_from(args, times, time_error)) return usage_error("build", time_error);
   const std::string output = args.options.at("output");
   const std::string payload = args.operands[0];
   if (std::filesystem::path(output).filename().empty()) return usage_error("build", "the output '" + output + "' names no file");
@@ -217,7 +235,7 @@ int cmd_build(int argc, char **argv) {
     return kExitFailed;
   }
   const bool strict = args.has("werror");
-  const bool have_payload = S_ISDIR(st.st_mode) ? payload_from_folder(payload, output, strict, archive)
+  const bool have_payload = S_ISDIR(st.st_mode) ? payload_from_folder(payload, output, strict, times, archive)
                                                 : payload_from_archive(payload, strict, archive);
   if (!have_payload) return kExitFailed;
 

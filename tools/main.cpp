@@ -18,7 +18,12 @@ const char kUsage[] =
     "  build DIR|ARCHIVE   make an installer from a stub and a payload\n"
     "\n"
     "ARCHIVE is an archive file or an installer executable.\n"
-    "'twpack COMMAND --help' describes a command.\n";
+    "'twpack COMMAND --help' describes a command; 'twpack --version' gives the version.\n";
+
+// The first line in the form other command-line tools use: name, package, version.
+const char kVersion[] =
+    "twpack (Tarnwell Unpack) " TWPACK_VERSION "\n"
+    "Makes, lists, tests and unpacks archives, and builds installers around them.\n";
 
 struct Command {
   const char *name;
@@ -46,6 +51,7 @@ int main(int argc, char **argv) {
   }
   const char *name = argv[1];
   if (std::strcmp(name, "-h") == 0 || std::strcmp(name, "--help") == 0) return twpack::print_help(kUsage);
+  if (std::strcmp(name, "--version") == 0) return twpack::print_help(kVersion);
   if (std::strcmp(name, "help") == 0) {
     if (argc < 3) return twpack::print_help(kUsage);
     const Command *command = find_command(argv[2]);

@@ -166,7 +166,7 @@ TEST(DosTimeTest, LocalTimeFields) {
   t.tm_sec = 31;
   t.tm_isdst = -1;
   const std::time_t when = std::mktime(&t);
-  const std::uint32_t dos = pack::dos_time_from_unix(when);
+  const std::uint32_t dos = pack::dos_time_from_local(when);
   EXPECT_EQ(dos >> 25, 44u);
   EXPECT_EQ((dos >> 21) & 15, 7u);
   EXPECT_EQ((dos >> 16) & 31, 15u);
@@ -174,7 +174,7 @@ TEST(DosTimeTest, LocalTimeFields) {
   EXPECT_EQ((dos >> 5) & 63, 45u);
   EXPECT_EQ(dos & 31, 15u);  // two-second steps
   // Before 1980 there is no DOS time: the earliest one stands in.
-  EXPECT_EQ(pack::dos_time_from_unix(0), (1u << 21) | (1u << 16));
+  EXPECT_EQ(pack::dos_time_from_local(0), (1u << 21) | (1u << 16));
 }
 
 }  // namespace

@@ -54,9 +54,23 @@ std::vector<std::string> list_tree(const std::filesystem::path &folder) {
 
 namespace {
 
+std::vector<std::string> changed_environment(const std::vector<std::string> &changes) {
+  std::vector<std::string> env;
+  for (char **entry = environ; *entry != nullptr; ++entry) env.emplace_back(*entry);
+  for (const std::string &change : changes) {
+    const std::string name = change.substr(0, change.find('='));
+    env.erase(std::remove_if(env.begin(), env.end(),
+                             [&](const std::string &e) { return e.compare(0, name.size() + 1, name + "=") == 0; }),
+              env.end());
+    if (change.find('=') != std::string::npos) env.push_back(change);
+  }
+  return env;
+}
+
 // Starts twpack with stdout captured in `capture` and stderr on `err_fd`, or
 // captured too when `err_fd` is -1.
-pid_t start_twpack(const std::vector<std::string> &args, int err_fd, const ScratchFolder &capture) {
+pid_t start_twpack(const std::vector<std::string> &args, int err_fd, const ScratchFolder &capture,
+                   const RunOptions &options = {}) {
   const std::string out_path = capture / "stdout";
   const std::string err_path = capture / "stderr";
 
@@ -68,7 +82,8 @@ pid_t start_twpack(const std::vector<std::string> &args, int err_fd, const Scrat
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  const std::string stdin_path = options.stdin_path.empty() ? "/dev/null" : options.stdin_path;
+  posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (err_fd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
@@ -86,19 +101,23 @@ pid_t start_twpack(const std::vector<std::string> &args, int err_fd, const Scrat
   sigaddset(&defaults, SIGHUP);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  std::vector<std::string> env_text = changed_environment(options.environment);
+  std::vector<char *> env;
+  for (std::string &entry : env_text) env.push_back(entry.data());
+  env.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) throw std::runtime_error("cannot start " + argv_text[0]);
   return pid;
 }
 
-RunResult spawn_twpack(const std::vector<std::string> &args, int err_fd) {
+RunResult spawn_twpack(const std::vector<std::string> &args, int err_fd, const RunOptions &options = {}) {
   ScratchFolder capture;
   const std::string out_path = capture / "stdout";
   const std::string err_path = capture / "stderr";
-  const pid_t pid = start_twpack(args, err_fd, capture);
+  const pid_t pid = start_twpack(args, err_fd, capture, options);
   int status = 0;
   ::waitpid(pid, &status, 0);
   RunResult result;
@@ -110,7 +129,9 @@ RunResult spawn_twpack(const std::vector<std::string> &args, int err_fd) {
 
 }  // namespace
 
-RunResult run_twpack(const std::vector<std::string> &args) { return spawn_twpack(args, -1); }
+RunResult run_twpack(const std::vector<std::string> &args, const RunOptions &options) {
+  return spawn_twpack(args, -1, options);
+}
 
 RunResult run_twpack_with_file_limit(const std::vector<std::string> &args, unsigned long limit) {
   // Both are inherited by the child: the limit, and SIGXFSZ ignored so that

@@ -14,9 +14,14 @@ struct RunResult {
   std::string err;
 };
 
-// Runs twpack with `args`, stdin empty, stdout and stderr captured (so
-// neither is a terminal).
-RunResult run_twpack(const std::vector<std::string> &args);
+struct RunOptions {
+  std::vector<std::string> environment;  // changes: "NAME=VALUE" sets, "NAME" removes
+  std::string stdin_path;                // standard input's file; empty input when ""
+};
+
+// Runs twpack with `args`, stdout and stderr captured (so neither is a
+// terminal).
+RunResult run_twpack(const std::vector<std::string> &args, const RunOptions &options = {});
 
 // The same with stderr on a pseudo-terminal; `err` is what reached it.
 RunResult run_twpack_on_terminal(const std::vector<std::string> &args);

@@ -28,6 +28,13 @@ TEST(TwpackUsage, HelpOnEveryCommandGoesToStdoutAndSucceeds) {
   EXPECT_NE(per_command.out.find("Usage: twpack extract"), std::string::npos);
 }
 
+TEST(TwpackUsage, VersionInTheUsualForm) {
+  const fixture::RunResult result = run_twpack({"--version"});
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "twpack (Tarnwell Unpack) " TWPACK_VERSION);
+  EXPECT_TRUE(result.err.empty()) << result.err;
+}
+
 struct UsageCase {
   std::vector<std::string> args;
   const char *message;  // part of what stderr must say
