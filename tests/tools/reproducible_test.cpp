@@ -24,11 +24,13 @@ void set_modified(const std::string &path, std::time_t when) {
   ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
 }
 
+// An MS-DOS header whose e_lfanew points at a PE signature, and some image.
 std::string fake_stub() {
   std::string stub(256, '\0');
-  stub[0] = 'M';
-  stub[1] = 'Z';
   for (std::size_t i = 64; i < stub.size(); ++i) stub[i] = static_cast<char>(i);
+  stub.replace(0, 2, "MZ");
+  stub[60] = static_cast<char>(0x80);
+  stub.replace(0x80, 4, std::string("PE\0\0", 4));
   return stub;
 }
 
