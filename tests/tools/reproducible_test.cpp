@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "pack/installer_builder.h"
 #include "twpack_runner.h"
 
 namespace {
@@ -24,13 +25,15 @@ void set_modified(const std::string &path, std::time_t when) {
   ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
 }
 
-// An MS-DOS header whose e_lfanew points at a PE signature, and some image.
+// An MS-DOS header whose e_lfanew points at a PE signature, the stub's mark
+// and some image.
 std::string fake_stub() {
   std::string stub(256, '\0');
   for (std::size_t i = 64; i < stub.size(); ++i) stub[i] = static_cast<char>(i);
   stub.replace(0, 2, "MZ");
   stub[60] = static_cast<char>(0x80);
   stub.replace(0x80, 4, std::string("PE\0\0", 4));
+  stub.replace(0x90, sizeof pack::kStubMark - 1, pack::kStubMark);
   return stub;
 }
 
