@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "arj/always_inline.h"
 #include "arj/engine_state.h"
 
 namespace arj {
@@ -25,13 +26,13 @@ struct BitReader {
   const unsigned char *fast_end;  // bytes before this are in the buffer and in budget
   const unsigned char *base;      // `next` when the reader was loaded
 
-  std::uint32_t peek(int n) const { return static_cast<std::uint32_t>(buf >> (64 - n)); }
-  void consume(int n) {
+  ARJ_ALWAYS_INLINE std::uint32_t peek(int n) const { return static_cast<std::uint32_t>(buf >> (64 - n)); }
+  ARJ_ALWAYS_INLINE void consume(int n) {
     buf <<= n;
     held -= n;
   }
   // n from 0 to 32 bits, which must be held.
-  std::uint32_t take(int n) {
+  ARJ_ALWAYS_INLINE std::uint32_t take(int n) {
     if (n == 0) return 0;
     const std::uint32_t v = peek(n);
     consume(n);
@@ -40,7 +41,7 @@ struct BitReader {
 };
 
 // The 8 bytes at p as a big-endian number: the first byte in the top bits.
-inline std::uint64_t load_be64(const unsigned char *p) {
+ARJ_ALWAYS_INLINE std::uint64_t load_be64(const unsigned char *p) {
 #if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
   std::uint64_t w;
   std::memcpy(&w, p, 8);
@@ -70,7 +71,7 @@ inline void refill(BitReader &r) {
 }
 
 // refill() for callers that know at least 8 bytes are left before fast_end.
-inline void refill_unchecked(BitReader &r) {
+ARJ_ALWAYS_INLINE void refill_unchecked(BitReader &r) {
   r.buf |= load_be64(r.next) >> r.held;
   r.next += (63 - r.held) >> 3;
   r.held |= kBitsAfterRefill;

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "arj/always_inline.h"
 #include "arj/format.h"
 #include "arj/result_code.h"
 
@@ -43,14 +44,14 @@ constexpr std::size_t decode_table_size(int symbols, int primary_bits) {
 inline std::uint32_t table_entry(std::uint32_t symbol, int length) {
   return (symbol << kEntrySymbolShift) | static_cast<std::uint32_t>(length);
 }
-inline std::uint32_t table_symbol(std::uint32_t entry) { return entry >> kEntrySymbolShift; }
-inline int table_length(std::uint32_t entry) { return static_cast<int>(entry & kEntryLengthMask); }
+ARJ_ALWAYS_INLINE std::uint32_t table_symbol(std::uint32_t entry) { return entry >> kEntrySymbolShift; }
+ARJ_ALWAYS_INLINE int table_length(std::uint32_t entry) { return static_cast<int>(entry & kEntryLengthMask); }
 inline std::uint32_t table_link(std::size_t sub_start) {
   return kLinkFlag | (static_cast<std::uint32_t>(sub_start) << kEntrySymbolShift);
 }
 
 // Looks up the entry for the stream bits at the top of `bits`.
-inline std::uint32_t table_lookup(const std::uint32_t *table, int primary_bits, std::uint64_t bits) {
+ARJ_ALWAYS_INLINE std::uint32_t table_lookup(const std::uint32_t *table, int primary_bits, std::uint64_t bits) {
   std::uint32_t e = table[bits >> (64 - primary_bits)];
   if (e & kLinkFlag)
     e = table[(e >> kEntrySymbolShift) +

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "arj/always_inline.h"
 #include "arj/bit_input.h"
 #include "arj/decode_table.h"
 #include "arj/engine_state.h"
@@ -138,7 +139,7 @@ void make_distance_entries(std::uint32_t *table) {
 // Reads a match's distance code and its extra bits (held by the caller) and
 // gives the distance less one. False for a code the stream cannot use, and for
 // a distance that reaches before the window's start: both are stream damage.
-inline bool take_distance(BitReader &r, const std::uint32_t *short_table, std::uint32_t &distance) {
+ARJ_ALWAYS_INLINE bool take_distance(BitReader &r, const std::uint32_t *short_table, std::uint32_t &distance) {
   const std::uint32_t d = table_lookup(short_table, kShortTableBits, r.buf);
   if (d & kDistanceUnusable) return false;
   // The code and its extra bits are taken in one step; shifting by one first
@@ -175,12 +176,6 @@ static_assert(kMaxSymbolBits <= kBitsAfterRefill, "one refill serves a whole sym
 constexpr std::ptrdiff_t kFastInputSlack = 2 * sizeof(std::uint64_t);
 // Output: a symbol writes at most kMaxMatch bytes (and a copy's overshoot,
 // which the window's slack takes), so the fast loop stops kMaxMatch short.
-
-#if defined(__GNUC__)
-#define ARJ_ALWAYS_INLINE inline __attribute__((always_inline))
-#else
-#define ARJ_ALWAYS_INLINE inline
-#endif
 
 // One literal/length symbol whose table entry is `e`, with its distance for a
 // match: takes its bits, stores its bytes at `out` and advances it. False for

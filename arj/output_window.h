@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "arj/always_inline.h"
 #include "arj/format.h"
 #include "arj/result_code.h"
 
@@ -44,7 +45,7 @@ ResultCode window_finish(OutputWindow &w);
 constexpr std::size_t kCopyOvershoot = 15;
 static_assert(kWindowSlack >= kMaxMatch + kCopyOvershoot, "the window's slack takes a match's overrun");
 
-inline void copy_match(unsigned char *out, std::uint32_t distance, std::uint32_t length) {
+ARJ_ALWAYS_INLINE void copy_match(unsigned char *out, std::uint32_t distance, std::uint32_t length) {
   const unsigned char *src = out - distance;
   unsigned char *const end = out + length;
   if (distance >= 16) {

@@ -3,14 +3,17 @@
 #   install-deps.sh            native build and tests (compiler, CMake, GoogleTest)
 #   install-deps.sh --win32    also the i686 cross compiler, Wine (32-bit) and Xvfb
 #   install-deps.sh --bench    also zlib and libdeflate headers for the side-by-side benchmarks
+#   install-deps.sh --bench-i686  also the 32-bit x86 compiler and libraries for the i686 benchmark
 set -euo pipefail
 
 want_win32=0
 want_bench=0
+want_i686=0
 for arg in "$@"; do
   case "$arg" in
     --win32) want_win32=1 ;;
     --bench) want_bench=1 ;;
+    --bench-i686) want_i686=1 ;;
     --all) want_win32=1; want_bench=1 ;;
     *) echo "install-deps.sh: unknown option '$arg'" >&2; exit 2 ;;
   esac
@@ -22,6 +25,7 @@ sudo_cmd=()
 # dpkg-dev and file: CPack's Debian package finds the libraries twpack needs.
 pkgs=(g++ cmake make ninja-build libgtest-dev googletest python3 xxd dpkg-dev file)
 [ "$want_bench" -eq 1 ] && pkgs+=(zlib1g-dev libdeflate-dev xz-utils)
+[ "$want_i686" -eq 1 ] && pkgs+=(g++-multilib zlib1g-dev:i386 libdeflate-dev:i386)
 if [ "$want_win32" -eq 1 ]; then
   pkgs+=(g++-mingw-w64-i686 binutils-mingw-w64-i686 wine wine32:i386 xvfb xdotool x11-utils imagemagick)
 fi
@@ -120,7 +124,7 @@ if [ "${#missing[@]}" -eq 0 ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
-if [ "$want_win32" -eq 1 ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+if { [ "$want_win32" -eq 1 ] || [ "$want_i686" -eq 1 ]; } && ! dpkg --print-foreign-architectures | grep -qx i386; then
   "${sudo_cmd[@]}" dpkg --add-architecture i386
 fi
 "${sudo_cmd[@]}" apt-get update -qq
