@@ -12,6 +12,9 @@ namespace twpack {
 // "" when twpack cannot tell where its own executable lies.
 std::string installed_stub_path();
 
+// The full path of the running executable, or "" (one side per system).
+std::string own_executable_path();
+
 }  // namespace twpack
 
 #endif  // TOOLS_INSTALLED_STUB_H
