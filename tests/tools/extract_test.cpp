@@ -254,8 +254,12 @@ std::string write_sparse_archive(const fixture::ScratchFolder &scratch, const st
 }
 
 bool holds_staging_file(const std::string &folder) {
-  for (const auto &item : std::filesystem::directory_iterator(folder)) {
-    if (item.path().filename().string().rfind(".twpack-", 0) == 0 && item.file_size() > 0) return true;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code size_ec;
+    if (it->path().filename().string().rfind(".twpack-", 0) == 0 && it->file_size(size_ec) > 0 && !size_ec) {
+      return true;
+    }
   }
   return false;
 }
