@@ -20,9 +20,10 @@ enum class OutputKind { kArchive, kInstaller };
 // True when `a` and `b` are the same file on disk (links followed).
 bool same_file(const std::string &a, const std::string &b);
 
-// True when `path` is a whole archive (main header to end marker, nothing
-// after it) or, for kInstaller, an installer whose descriptor and archive
-// hold together.
+// True when `path` is recognisably an earlier output: a whole archive (main
+// header to end marker, nothing after it) whose main header carries the
+// file's own name, as `archive` writes it; for kInstaller, an installer whose
+// archive is whole and carries "TWDATA.ARJ", as `build` writes it.
 bool looks_like_output(const std::string &path, OutputKind kind);
 
 // Checks `files`, collected from `named` (the paths given on the command

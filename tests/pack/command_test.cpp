@@ -359,6 +359,9 @@ TEST_F(BuildTest, NoCommandReplacesOneOfItsInputs) {
   const std::string archive = dir_.file("payload.arj");
   ASSERT_EQ(run(twpack::cmd_archive, {"-o", archive, payload()}).status, 0);
   const std::string setup = dir_.file("payload/inst.exe");
+  // An archive, but one written under another name: not an earlier output.
+  const std::string copied = dir_.file("payload/copy.arj");
+  fs::copy_file(archive, copied);
   const struct {
     const char *label;
     int (*command)(int, char **);
@@ -368,9 +371,12 @@ TEST_F(BuildTest, NoCommandReplacesOneOfItsInputs) {
   } cases[] = {
       {"archive_over_its_only_input", twpack::cmd_archive, {"-o", notes, notes}, notes, "replace it"},
       {"archive_over_one_of_its_inputs", twpack::cmd_archive, {"-o", notes, notes, other}, notes, "replace it"},
-      {"archive_over_a_file_of_its_folder", twpack::cmd_archive, {"-o", setup, payload()}, setup, "not an archive"},
+      {"archive_over_a_file_of_its_folder", twpack::cmd_archive, {"-o", setup, payload()}, setup,
+       "not an earlier archive"},
+      {"archive_over_an_archive_of_another_name", twpack::cmd_archive, {"-o", copied, payload()}, copied,
+       "not an earlier archive"},
       {"build_over_the_setup_program", twpack::cmd_build, {"--stub", stub_, "-o", setup, payload()}, setup,
-       "not an installer"},
+       "not an earlier installer"},
       {"build_over_the_stub", twpack::cmd_build, {"--stub", stub_, "-o", stub_, payload()}, stub_, "replace the stub"},
       {"build_over_its_payload_archive", twpack::cmd_build, {"--stub", stub_, "-o", archive, archive}, archive,
        "replace the payload"},
@@ -383,7 +389,7 @@ TEST_F(BuildTest, NoCommandReplacesOneOfItsInputs) {
     EXPECT_NE(r.err.find(c.kept), std::string::npos) << c.label << ": names the input: " << r.err;
     EXPECT_EQ(twtest::read_file(c.kept), before) << c.label;
   }
-  EXPECT_EQ(folder_listing(dir_.file("payload")), std::vector<std::string>{"inst.exe"});
+  EXPECT_EQ(folder_listing(dir_.file("payload")), (std::vector<std::string>{"copy.arj", "inst.exe"}));
   EXPECT_EQ(folder_listing(dir_.path()),
             (std::vector<std::string>{"notes.txt", "other.txt", "out", "payload", "payload.arj", "stub.exe"}));
 }
