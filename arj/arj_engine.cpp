@@ -2,24 +2,29 @@
 
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "arj/engine_state.h"
 #include "arj/engine_streams.h"
 #include "arj/entry_driver.h"
+#include "arj/walk_resume.h"
 
 namespace arj {
 namespace {
 
+// More entries than a 16-bit count holds must not wrap to a small count that
+// would have the caller extract part of the archive as if it were all.
+constexpr std::int32_t kMaxCount = std::numeric_limits<std::int16_t>::max();
+
 int count_entry_headers() {
   EngineState &g = engine();
-  const ResultCode rc = walk_begin(0);
+  // Any remembered entry is at or before the end.
+  const ResultCode rc = walk_start(std::numeric_limits<std::int32_t>::max());
   if (rc != kOk) return rc;
   // A damaged or truncated entry header ends the count without a code.
-  while (walk_next_entry().status == HeaderStatus::kFound) {
-    ++g.entries_seen;
-    skip_entry_data();
+  while (walk_to_next_entry()) {
   }
-  return g.entries_seen;
+  return g.entries_seen > kMaxCount ? kTooManyEntries : g.entries_seen;
 }
 
 ResultCode extract_selected() {
@@ -32,13 +37,11 @@ ResultCode extract_selected() {
 
 ResultCode select_and_extract(int entry_number) {
   EngineState &g = engine();
-  const ResultCode rc = walk_begin(0);
+  const ResultCode rc = walk_start(entry_number);
   if (rc != kOk) return rc;
-  for (;;) {
-    if (walk_next_entry().status != HeaderStatus::kFound) return kNoSuchEntry;
-    ++g.entries_seen;
-    if (g.entries_seen == entry_number) break;
-    skip_entry_data();
+  // The walk may stand at the entry already: asked for again, it is not skipped.
+  while (g.entries_seen == 0 || g.entries_seen != entry_number) {
+    if (!walk_to_next_entry()) return kNoSuchEntry;
   }
   return extract_selected();
 }

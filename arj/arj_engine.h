@@ -1,9 +1,12 @@
 // The extraction engine's two entry points.
 //
-// Each call is a whole operation: it opens the archive, finds the first header
-// block by scanning, walks the header blocks and closes every stream before it
-// returns. The engine keeps its state process-wide and is not re-entrant: one
-// call at a time.
+// Each call is a whole operation: it opens the archive, walks the header blocks
+// and closes every stream before it returns. A call on the archive the last
+// call walked, unchanged, goes on from the last entry header that call read
+// when the entry it wants is not before it, so that entries 1 to N asked for
+// in order cost N header reads in all; the results are those of a walk from
+// the start. The engine keeps its state process-wide and is not re-entrant:
+// one call at a time.
 #ifndef ARJ_ARJ_ENGINE_H
 #define ARJ_ARJ_ENGINE_H
 
@@ -13,6 +16,8 @@ extern "C" {
 
 // Number of entries in the archive (a 16-bit signed value widened to int), or
 // a result code 100 to 114 when the walk failed before the first entry header.
+// An archive of more than 32767 entries counts as -1: a count that cannot be
+// held is never handed back as a smaller number.
 int arj_count_entries(const char *archive_path);
 
 // Extracts entry `entry_number` (counted from 1) into the file `output_path`

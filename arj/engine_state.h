@@ -55,6 +55,17 @@ constexpr std::size_t kLitLenTableSize = decode_table_size(kLitLenSymbols, kLitL
 // The code-length code and the distance code take turns in one table.
 constexpr std::size_t kShortTableSize = decode_table_size(kCodeLenSymbols, kShortTableBits);
 
+// Where the entry points' last walk stood: the last entry header it read. No
+// stream stays open between calls, only these facts; the next call checks them
+// against the file before it goes on from there (see walk_resume.h).
+struct WalkMark {
+  char archive_path[kArchivePathSize];  // as the walk opened it
+  long long archive_length;
+  long long header_offset;              // of the entry header block
+  std::uint32_t header_crc;             // its basic header's CRC
+  std::int32_t entry_number;            // its number; 0 when nothing is remembered
+};
+
 struct EngineState {
   // Streams and CRC register.
   ArchiveInput archive_file;
@@ -74,6 +85,7 @@ struct EngineState {
   char output_path[kOutputPathSize];
   char extracted_name[kExtractedNameSize];
   std::int32_t entries_seen;
+  WalkMark walk_mark;
 
   // Bit input: the next stream bits, left-aligned; `bits_held` of them valid.
   std::uint64_t bit_buffer;

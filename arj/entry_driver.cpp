@@ -30,6 +30,11 @@ ResultCode walk_begin(long long start_offset) {
   g.entries_seen = 0;
   const ResultCode opened = open_archive(g.archive_path);
   if (opened != kOk) return opened;
+  return read_main_header(start_offset);
+}
+
+ResultCode read_main_header(long long start_offset) {
+  engine().entries_seen = 0;
   archive_seek(start_offset);
   long long offset = 0;
   const HeaderResult scan = locate_first_header(&offset, kScanLimit);

@@ -20,6 +20,8 @@ bool set_archive_path(const char *path);
 // and reads the main header. Returns kOk, or kCannotOpen, kNoArchive,
 // kNoMainHeader or kArchiveTruncated.
 ResultCode walk_begin(long long start_offset);
+// walk_begin on the archive already open.
+ResultCode read_main_header(long long start_offset);
 // Reads the next header block: found for an entry header, none at the end
 // marker, or failed with kBadHeaderMarker, kArchiveTruncated or
 // kHeaderCrcMismatch.

@@ -20,6 +20,7 @@ const char *result_text(int code) {
     case kUnsupportedMethod: return "unsupported method";
     case kBadContentType: return "unsupported content type";
     case kVersionTooNew: return "needs a newer version to extract";
+    case kTooManyEntries: return "too many entries to count";
     default: return "unknown result";
   }
 }

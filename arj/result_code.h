@@ -22,6 +22,7 @@ enum ResultCode : int {
   kUnsupportedMethod = 112,   // method not 0..4, or 4 written by archiver version 1
   kBadContentType = 113,      // content type neither binary nor text
   kVersionTooNew = 114,       // minimum version above 3
+  kTooManyEntries = -1,       // a count above 32767, which 16 bits cannot hold
 };
 
 // A short English description of a result, for tools and messages.
