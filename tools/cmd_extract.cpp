@@ -69,6 +69,15 @@ class ExtractHandler : public EntryHandler {
       refuse(info, "refused, it would land outside " + root_.path() + ": " + reason);
       return nullptr;
     }
+    std::vector<std::string> parts = entry_path.folders;
+    parts.push_back(entry_path.file_name);
+    for (const std::string &part : parts) {
+      const std::string problem = OutputFolder::name_problem(part);
+      if (!problem.empty()) {
+        refuse(info, "refused, " + problem);
+        return nullptr;
+      }
+    }
     std::string error;
     if (!root_.descend(entry_path.folders, folder_, error)) {
       refuse(info, "refused, " + error);

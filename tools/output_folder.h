@@ -38,6 +38,11 @@ class OutputFolder {
   // points, or that is not a folder. With no parts it opens this folder again.
   bool descend(const std::vector<std::string> &parts, OutputFolder &folder, std::string &error) const;
 
+  // Why a file or folder of this name cannot be made here, or "". On
+  // Windows a name such as "CON" or "a:b" would reach a device or a stream
+  // instead of a file; POSIX takes every name but "." and "..".
+  static std::string name_problem(const std::string &name);
+
   // What `name` inside this folder is; a link is not followed.
   Kind kind_of(const std::string &name) const;
 

@@ -89,6 +89,11 @@ bool OutputFolder::descend(const std::vector<std::string> &parts, OutputFolder &
   return true;
 }
 
+std::string OutputFolder::name_problem(const std::string &name) {
+  if (name.empty() || name == "." || name == "..") return "\"" + name + "\" names no file";
+  return "";
+}
+
 OutputFolder::Kind OutputFolder::kind_of(const std::string &name) const {
   struct stat st {};
   if (::fstatat(fd_.get(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {

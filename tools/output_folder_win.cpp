@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include "pack/windows_name.h"
+
 namespace twpack {
 namespace {
 
@@ -64,6 +66,11 @@ bool OutputFolder::descend(const std::vector<std::string> &parts, OutputFolder &
   }
   folder = OutputFolder(UniqueFd(), current);
   return true;
+}
+
+std::string OutputFolder::name_problem(const std::string &name) {
+  const std::string problem = pack::windows_name_problem(name);
+  return problem.empty() ? "" : "\"" + name + "\" " + problem;
 }
 
 OutputFolder::Kind OutputFolder::kind_of(const std::string &name) const {

@@ -10,8 +10,10 @@ Configured by the environment: TW_TWPACK_EXE, TW_TWPACK, TW_WIN32_DIR, TW_WINE_P
 """
 import os
 import shutil
+import struct
 import subprocess
 import unittest
+import zlib
 
 import wine_session as ws
 
@@ -155,6 +157,26 @@ class TwpackExeTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
         self.assertIn(b"damaged.arj: ", result.stderr)
         self.assertIn(b"FAILED", result.stdout)
+
+    def test_extract_refuses_names_that_reach_a_device_or_a_stream(self):
+        """On Windows "CON" or "nul.txt" is a device and "ab:c" a stream of the
+        file "ab": such entries are refused, the others extracted."""
+        def block(name, data=b"", content_type=0):
+            basic = struct.pack("<8B4I3H", 30, 6, 1, 0, 0x10, 0, content_type, 0, 0, len(data), len(data),
+                                zlib.crc32(data), 0, 0x20, 0) + name + b"\0\0"
+            return b"\x60\xea" + struct.pack("<H", len(basic)) + basic + struct.pack("<I", zlib.crc32(basic)) + \
+                b"\0\0" + data
+        names = [b"CON", b"nul.txt", b"ab:c", b"ok.txt"]
+        archive = os.path.join(self.work, "devices.arj")
+        with open(archive, "wb") as f:
+            f.write(block(b"devices.arj", content_type=2) + b"".join(block(n, b"data") for n in names) +
+                    b"\x60\xea\0\0")
+        out = os.path.join(self.work, "out")
+        result = self.run_exe("extract", "-C", ws.windows_path(out), ws.windows_path(archive))
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        for name in (b'"CON": refused', b'"nul.txt": refused', b'"ab:c": refused'):
+            self.assertIn(name, result.stderr)
+        self.assertEqual(os.listdir(out), ["ok.txt"])
 
 
 if __name__ == "__main__":
