@@ -19,10 +19,16 @@ bool set_archive_path(const char *path) {
   if (length >= sizeof g.archive_path) return false;
   std::memcpy(g.archive_path, path, length + 1);
 #ifdef _WIN32
-  for (char *p = g.archive_path; *p; ++p)
-    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
+  upper_case_ascii_path(g.archive_path);
 #endif
   return true;
+}
+
+void upper_case_ascii_path(char *path) {
+  for (const char *p = path; *p; ++p)
+    if (static_cast<unsigned char>(*p) >= 0x80) return;
+  for (char *p = path; *p; ++p)
+    if (*p >= 'a' && *p <= 'z') *p = static_cast<char>(*p - 'a' + 'A');
 }
 
 ResultCode walk_begin(long long start_offset) {

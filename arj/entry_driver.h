@@ -9,10 +9,17 @@
 
 namespace arj {
 
-// Copies the caller's archive path into `archive_path` (upper-cased where file
-// names ignore case). Returns false for a null path or one of 512 characters
-// or more, which would otherwise be cut and name another file.
+// Copies the caller's archive path into `archive_path` (upper-cased with
+// upper_case_ascii_path where file names ignore case). Returns false for a
+// null path or one of 512 characters or more, which would otherwise be cut and
+// name another file.
 bool set_archive_path(const char *path);
+
+// Upper-cases the letters a to z of a path made of ASCII characters only. A
+// path with any other byte stays as it is: in a double-byte code page a trail
+// byte may be a lower-case letter's code (0x93 0x63), and changing it would
+// name another file.
+void upper_case_ascii_path(char *path);
 
 // The walks run inside an OperationScope, which closes the archive.
 
