@@ -174,9 +174,6 @@ static_assert(kMaxSymbolBits <= kBitsAfterRefill, "one refill serves a whole sym
 // Input the fast loop keeps in hand beyond its symbols: the 8 bytes one refill
 // loads, and up to 8 more that the bit buffer holds ahead of the bits used.
 constexpr std::ptrdiff_t kFastInputSlack = 2 * sizeof(std::uint64_t);
-// Output: a symbol writes at most kMaxMatch bytes (and a copy's overshoot,
-// which the window's slack takes), so the fast loop stops kMaxMatch short.
-
 // One literal/length symbol whose table entry is `e`, with its distance for a
 // match: takes its bits, stores its bytes at `out` and advances it. False for
 // a damaged stream. With kLookAhead (the fast loop, where a refill needs no
@@ -235,6 +232,8 @@ BitReader decode(OutputWindow &w, BitReader r, ResultCode &result) {
       // input out of buffered bytes, so a symbol costs one counter test and no
       // bounds test. The next symbol's table entry is fetched before the
       // current one's bytes are copied, so that the lookup overlaps the copy.
+      // A symbol writes at most kMaxMatch bytes (a copy's overshoot goes
+      // into the window's slack).
       const std::size_t by_output = static_cast<std::size_t>(stop - out) / kMaxMatch;
       const std::ptrdiff_t input_left = r.fast_end - r.next;
       const std::size_t by_input =
