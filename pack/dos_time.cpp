@@ -18,7 +18,34 @@ std::uint32_t dos_time_from_fields(const std::tm *fields) {
          (static_cast<std::uint32_t>(fields->tm_min) << 5) | static_cast<std::uint32_t>(fields->tm_sec / 2);
 }
 
+bool is_leap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
 }  // namespace
+
+bool local_time_from_dos(std::uint32_t dos_time, std::time_t &t) {
+  const int year = 1980 + static_cast<int>(dos_time >> 25);
+  const int month = static_cast<int>((dos_time >> 21) & 15u);
+  const int day = static_cast<int>((dos_time >> 16) & 31u);
+  const int hour = static_cast<int>((dos_time >> 11) & 31u);
+  const int minute = static_cast<int>((dos_time >> 5) & 63u);
+  const int second = static_cast<int>(dos_time & 31u) * 2;
+  static const int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12 || day < 1) return false;
+  if (day > kDaysInMonth[month - 1] + (month == 2 && is_leap(year) ? 1 : 0)) return false;
+  if (hour > 23 || minute > 59 || second > 59) return false;
+  std::tm fields{};
+  fields.tm_year = year - 1900;
+  fields.tm_mon = month - 1;
+  fields.tm_mday = day;
+  fields.tm_hour = hour;
+  fields.tm_min = minute;
+  fields.tm_sec = second;
+  fields.tm_isdst = -1;  // whatever the zone's rules say for that day
+  const std::time_t converted = std::mktime(&fields);
+  if (converted == static_cast<std::time_t>(-1)) return false;
+  t = converted;
+  return true;
+}
 
 std::uint32_t dos_time_from_local(std::time_t t) { return dos_time_from_fields(std::localtime(&t)); }
 

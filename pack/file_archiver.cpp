@@ -58,6 +58,7 @@ bool archive_files(const std::vector<InputFile> &files, ByteSink &sink, const st
       error = "the archive would reach 2 GiB, more than the reader can take";
       return false;
     }
+    if (observer != nullptr) observer->end_entry(f.name, data.size(), packed.bytes.size(), packed.method);
   }
   failed_path.clear();
   if (!writer.finish()) {

@@ -19,6 +19,9 @@ class ArchiveObserver {
   virtual ~ArchiveObserver() = default;
   virtual void begin_entry(int number, const std::string &name) = 0;
   virtual void add_bytes(std::uint64_t count) = 0;
+  // The entry is in the archive: `packed` bytes with `method`.
+  virtual void end_entry(const std::string &, std::uint64_t /*original*/, std::uint64_t /*packed*/,
+                         int /*method*/) {}
 };
 
 // Why these files cannot go into one archive together, or "" (with

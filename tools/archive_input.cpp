@@ -7,6 +7,9 @@
 
 #include <sys/stat.h>
 
+#include "tools/console_stream.h"
+#include "tools/spooled_input.h"
+
 namespace twpack {
 namespace {
 
@@ -29,6 +32,7 @@ std::string run_mode_text(std::int8_t run_mode) {
 bool open_archive_input(const std::string &path, ArchiveInput &input, std::string &error) {
   input = ArchiveInput{};
   input.path = path;
+  input.file = path;
 
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) {
@@ -81,6 +85,15 @@ bool open_archive_input(const std::string &path, ArchiveInput &input, std::strin
     return false;
   }
   input.start_offset = static_cast<long>(d.archive_offset);
+  return true;
+}
+
+bool open_archive_operand(const std::string &operand, ArchiveInput &input, std::string &error) {
+  if (operand != kStandardStreamName) return open_archive_input(operand, input, error);
+  auto spooled = std::make_shared<SpooledInput>();
+  if (!spooled->spool(error) || !open_archive_input(spooled->path(), input, error)) return false;
+  input.path = "(standard input)";
+  input.spooled = std::move(spooled);
   return true;
 }
 

@@ -73,24 +73,29 @@ void EntryHandler::finish_walk(int walk_result) {
 WalkOutcome run_walk(const ArchiveInput &input, EntryHandler &handler, ProgressLine &progress) {
   if (progress.enabled()) {
     TotalsVisitor totals;
-    arj::walk_archive(input.path.c_str(), input.start_offset, totals, nullptr);
+    arj::walk_archive(input.file.c_str(), input.start_offset, totals, nullptr);
     progress.set_totals(totals.entries, totals.bytes);
   }
   WalkOutcome outcome;
-  outcome.result = arj::walk_archive(input.path.c_str(), input.start_offset, handler, &outcome.entries_seen);
+  outcome.result = arj::walk_archive(input.file.c_str(), input.start_offset, handler, &outcome.entries_seen);
   handler.finish_walk(outcome.result);
   progress.clear();
   return outcome;
 }
 
-bool report_walk_failure(const ArchiveInput &input, const WalkOutcome &outcome) {
-  if (outcome.result == arj::kOk) return false;
+std::string walk_failure_text(const WalkOutcome &outcome) {
+  if (outcome.result == arj::kOk) return "";
   std::string message = result_description(outcome.result);
   if (outcome.entries_seen > 0) {
     message += ", after " + std::to_string(outcome.entries_seen) + " good " +
                (outcome.entries_seen == 1 ? "entry" : "entries");
   }
-  print_error(input.path, message);
+  return message;
+}
+
+bool report_walk_failure(const ArchiveInput &input, const WalkOutcome &outcome) {
+  if (outcome.result == arj::kOk) return false;
+  print_error(input.path, walk_failure_text(outcome));
   return true;
 }
 

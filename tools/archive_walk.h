@@ -86,6 +86,8 @@ WalkOutcome run_walk(const ArchiveInput &input, EntryHandler &handler, ProgressL
 // Prints the reason a walk ended early to stderr, naming the file. Returns
 // true when there was one.
 bool report_walk_failure(const ArchiveInput &input, const WalkOutcome &outcome);
+// The same reason as text; "" when the walk reached the end.
+std::string walk_failure_text(const WalkOutcome &outcome);
 
 // "twpack: PATH: MESSAGE" on stderr.
 void print_error(const std::string &path, const std::string &message);

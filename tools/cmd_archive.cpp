@@ -13,6 +13,7 @@
 #include "tools/command_line.h"
 #include "tools/command_usage.h"
 #include "tools/commands.h"
+#include "tools/console_stream.h"
 #include "tools/output_folder.h"
 #include "tools/own_inputs.h"
 #include "tools/pack_progress.h"
@@ -24,7 +25,8 @@ namespace twpack {
 namespace {
 
 const char kArchiveHelp[] =
-    "Usage: twpack archive -o OUT.arj [-l LEVEL] [--method 0|1|4] [--mtime TIME] PATH...\n"
+    "Usage: twpack archive -o OUT.arj [-l LEVEL] [--method 0|1|4] [--mtime TIME]\n"
+    "                      [-q|-v] PATH...\n"
     "\n"
     "Makes the archive OUT.arj from the files named and from the files directly\n"
     "inside the folders named (a folder within a folder is refused). Each file\n"
@@ -38,7 +40,8 @@ const char kArchiveHelp[] =
     "\n"
     "  -o, --output OUT.arj   the archive to write (replaced if it exists; never\n"
     "                         one of the inputs, but an earlier OUT.arj in a folder\n"
-    "                         named is left out and replaced)\n"
+    "                         named is left out and replaced); \"-\" writes it to\n"
+    "                         standard output (not a terminal)\n"
     "  -l, --level LEVEL      1 (fastest) to 9 (smallest); also -1 to -9; default 5\n"
     "  -m, --method M         1 (default), 4 (faster to unpack, larger), 0 (store)\n"
     "  --mtime TIME           reproducible output: no file time later than TIME, the\n"
@@ -46,10 +49,20 @@ const char kArchiveHelp[] =
     "                         since 1970 (also @SECONDS) or a UTC date\n"
     "                         YYYY-MM-DD[THH:MM:SS]. Without it SOURCE_DATE_EPOCH,\n"
     "                         when set, does the same\n"
+    "  -q, --quiet            print nothing but errors\n"
+    "  -v, --verbose          print each entry with its sizes and method\n"
     "  -h, --help             show this help\n"
     "\n"
     "Exit status: 0 when the archive was written, 1 when it was not, 2 for a\n"
     "usage error.\n";
+
+// Standard output, for "-o -".
+class StdoutSink : public pack::ByteSink {
+ public:
+  bool write(const std::uint8_t *data, std::size_t length) override {
+    return std::fwrite(data, 1, length, stdout) == length;
+  }
+};
 
 class StagedSink : public pack::ByteSink {
  public:
@@ -112,7 +125,13 @@ int cmd_archive(int argc, char **argv) {
     method = m[0] - '0';
   }
   const std::string output = args.options.at("output");
-  if (std::filesystem::path(output).filename().empty()) return usage_error("archive", "the output '" + output + "' names no file");
+  const bool to_stdout = output == kStandardStreamName;
+  if (to_stdout && is_terminal(stdout)) {
+    return usage_error("archive", "standard output is a terminal; redirect it, or give a file with -o");
+  }
+  if (!to_stdout && std::filesystem::path(output).filename().empty()) {
+    return usage_error("archive", "the output '" + output + "' names no file");
+  }
   pack::TimeStamps times;
   std::string time_error;
   if (!time_stamps_from(args, times, time_error)) return usage_error("archive", time_error);
@@ -126,7 +145,8 @@ int cmd_archive(int argc, char **argv) {
   }
   // An earlier archive of this name in an input folder is not packed into
   // the new one; any other input is never replaced by the output.
-  const std::string replaced = guard_inputs(args.operands, files, output, OutputKind::kArchive, failed_path);
+  const std::string replaced =
+      to_stdout ? "" : guard_inputs(args.operands, files, output, OutputKind::kArchive, failed_path);
   if (!replaced.empty()) {
     print_error(failed_path, replaced);
     return kExitFailed;
@@ -135,6 +155,30 @@ int cmd_archive(int argc, char **argv) {
   if (!problem.empty()) {
     print_error(failed_path, problem);
     return kExitFailed;
+  }
+
+  ProgressLine progress = ProgressLine::for_stderr(args.verbosity != Verbosity::kQuiet);
+  std::uint64_t total = 0;
+  for (const pack::InputFile &f : files) total += f.size;
+  progress.set_totals(static_cast<int>(files.size()), total);
+  // What is said goes to stderr when the archive itself goes to stdout.
+  std::FILE *const report = to_stdout ? stderr : stdout;
+  ProgressObserver observer(progress, args.verbosity == Verbosity::kVerbose ? report : nullptr);
+
+  if (to_stdout) {
+    use_binary_mode(stdout);
+    StdoutSink sink;
+    const bool written =
+        pack::archive_files(files, sink, "", method, level, times, &observer, failed_path, error) &&
+        std::fflush(stdout) == 0;
+    progress.clear();
+    if (!written) {
+      print_error(failed_path.empty() ? "(standard output)" : failed_path,
+                  error.empty() ? "cannot write the archive" : error);
+      return kExitFailed;
+    }
+    if (args.verbosity != Verbosity::kQuiet) std::fprintf(report, "(standard output): %zu entries\n", files.size());
+    return kExitOk;
   }
 
   const std::filesystem::path out_path(output);
@@ -149,11 +193,6 @@ int cmd_archive(int argc, char **argv) {
     print_error(output, error);
     return kExitFailed;
   }
-  ProgressLine progress = ProgressLine::for_stderr();
-  std::uint64_t total = 0;
-  for (const pack::InputFile &f : files) total += f.size;
-  progress.set_totals(static_cast<int>(files.size()), total);
-  ProgressObserver observer(progress);
   StagedSink sink(staged);
   const bool written = pack::archive_files(files, sink, out_path.filename().string(), method, level, times,
                                            &observer, failed_path, error);
@@ -168,7 +207,7 @@ int cmd_archive(int argc, char **argv) {
     print_error(output, error);
     return kExitFailed;
   }
-  std::printf("%s: %zu entries\n", output.c_str(), files.size());
+  if (args.verbosity != Verbosity::kQuiet) std::printf("%s: %zu entries\n", output.c_str(), files.size());
   return kExitOk;
 }
 

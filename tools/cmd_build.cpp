@@ -30,7 +30,7 @@ namespace {
 
 const char kBuildHelp[] =
     "Usage: twpack build [--stub STUB.exe] [--mode standard|silent] [--werror]\n"
-    "                    [--mtime TIME] -o SETUP.exe PAYLOAD\n"
+    "                    [--mtime TIME] [-q|-v] -o SETUP.exe PAYLOAD\n"
     "\n"
     "Makes the installer SETUP.exe: the stub, then the payload archive, with the\n"
     "archive's place and the run mode written into the stub's header. PAYLOAD is\n"
@@ -73,6 +73,8 @@ const char kBuildHelp[] =
     "                         seconds since 1970 (also @SECONDS) or a UTC date\n"
     "                         YYYY-MM-DD[THH:MM:SS]. Without it SOURCE_DATE_EPOCH, when\n"
     "                         set, does the same\n"
+    "  -q, --quiet            print nothing but errors and warnings\n"
+    "  -v, --verbose          print the stub used and each entry packed from a folder\n"
     "  -h, --help             show this help\n"
     "\n"
     "Exit status: 0 when the installer was written, 1 when it was not, 2 for a\n"
@@ -98,8 +100,7 @@ bool report_payload(const std::string &path, const pack::PayloadReport &report, 
 }
 
 bool payload_from_folder(const std::string &folder, const std::string &output, bool strict,
-                         const pack::TimeStamps &times,
-                         std::vector<std::uint8_t> &archive) {
+                         const pack::TimeStamps &times, Verbosity verbosity, std::vector<std::uint8_t> &archive) {
   std::vector<pack::InputFile> files;
   std::string failed_path;
   std::string error;
@@ -129,11 +130,11 @@ bool payload_from_folder(const std::string &folder, const std::string &output, b
     print_error(failed_path, problem);
     return false;
   }
-  ProgressLine progress = ProgressLine::for_stderr();
+  ProgressLine progress = ProgressLine::for_stderr(verbosity != Verbosity::kQuiet);
   std::uint64_t total = 0;
   for (const pack::InputFile &f : files) total += f.size;
   progress.set_totals(static_cast<int>(files.size()), total);
-  ProgressObserver observer(progress);
+  ProgressObserver observer(progress, verbosity == Verbosity::kVerbose ? stdout : nullptr);
   pack::MemorySink sink;
   const bool ok = pack::archive_files(files, sink, "TWDATA.ARJ", 1, pack::kDefaultLevel, times, &observer,
                                       failed_path, error);
@@ -235,8 +236,9 @@ int cmd_build(int argc, char **argv) {
     return kExitFailed;
   }
   const bool strict = args.has("werror");
-  const bool have_payload = S_ISDIR(st.st_mode) ? payload_from_folder(payload, output, strict, times, archive)
-                                                : payload_from_archive(payload, strict, archive);
+  const bool have_payload = S_ISDIR(st.st_mode)
+                                ? payload_from_folder(payload, output, strict, times, args.verbosity, archive)
+                                : payload_from_archive(payload, strict, archive);
   if (!have_payload) return kExitFailed;
 
   std::vector<std::uint8_t> installer;
@@ -261,8 +263,11 @@ int cmd_build(int argc, char **argv) {
     print_error(output, error);
     return kExitFailed;
   }
-  std::printf("%s: installer of %zu bytes, archive at offset %zu (%zu bytes), %s mode\n", output.c_str(),
-              installer.size(), stub.size(), archive.size(), mode == pack::kRunSilent ? "silent" : "standard");
+  if (args.verbosity == Verbosity::kVerbose) std::printf("stub    %s  (%zu bytes)\n", stub_path.c_str(), stub.size());
+  if (args.verbosity != Verbosity::kQuiet) {
+    std::printf("%s: installer of %zu bytes, archive at offset %zu (%zu bytes), %s mode\n", output.c_str(),
+                installer.size(), stub.size(), archive.size(), mode == pack::kRunSilent ? "silent" : "standard");
+  }
   return kExitOk;
 }
 

@@ -5,8 +5,10 @@
 // links (output_folder.h), so nothing is written outside DIR whatever DIR
 // already holds.
 #include <cstdio>
+#include <ctime>
 
 #include "arj/result_code.h"
+#include "pack/dos_time.h"
 #include "tools/archive_walk.h"
 #include "tools/command_line.h"
 #include "tools/command_usage.h"
@@ -20,10 +22,12 @@ namespace twpack {
 namespace {
 
 const char kExtractHelp[] =
-    "Usage: twpack extract [-C DIR] [-f] ARCHIVE\n"
+    "Usage: twpack extract [-C DIR] [-f] [-q|-v] ARCHIVE\n"
     "\n"
-    "Writes every entry of ARCHIVE (an archive file or an installer executable)\n"
-    "into DIR. An entry is written under its own name only after its CRC-32\n"
+    "Writes every entry of ARCHIVE (an archive file or an installer executable;\n"
+    "\"-\" reads it from standard input) into DIR, each with the time stamp the\n"
+    "archive gives it (read as local time, as the archive stores it). An entry\n"
+    "is written under its own name only after its CRC-32\n"
     "passed; a failed or interrupted entry leaves no file. Nothing is written\n"
     "outside DIR: names that would leave it (\"..\" components, a drive prefix,\n"
     "a leading '/' or '\\') are refused, and so is an entry whose path passes\n"
@@ -34,6 +38,8 @@ const char kExtractHelp[] =
     "  -f, --force           replace existing files; a symbolic link at an\n"
     "                        entry's own name is replaced by the file, and what\n"
     "                        it pointed to is left as it was\n"
+    "  -q, --quiet           print only the entries that failed\n"
+    "  -v, --verbose         print each file's size and time stamp too\n"
     "  -h, --help            show this help\n"
     "\n"
     "Exit status: 0 when every entry was extracted, 1 when one failed or was\n"
@@ -54,11 +60,13 @@ class FileSink : public arj::EntrySink {
 
 class ExtractHandler : public EntryHandler {
  public:
-  ExtractHandler(ProgressLine &progress, std::string archive_path, const OutputFolder &root, bool force)
+  ExtractHandler(ProgressLine &progress, std::string archive_path, const OutputFolder &root, bool force,
+                 Verbosity verbosity)
       : EntryHandler(progress),
         archive_path_(std::move(archive_path)),
         root_(root),
         force_(force),
+        verbosity_(verbosity),
         sink_(staged_, progress) {}
 
  protected:
@@ -123,6 +131,10 @@ class ExtractHandler : public EntryHandler {
                                                : "cannot write " + target + ": " + write_error);
       return;
     }
+    // The file keeps the time the archive gives it, as far as the stored
+    // fields are a date and the system takes it.
+    std::time_t modified = 0;
+    const bool timed = pack::local_time_from_dos(info.modified_time, modified) && staged_.set_modified(modified);
     std::string error;
     if (!staged_.commit(file_name_, force_, error)) {
       count_failure();
@@ -130,7 +142,13 @@ class ExtractHandler : public EntryHandler {
       return;
     }
     progress().clear();
-    std::printf("OK      %s\n", printable_name(target).c_str());
+    if (verbosity_ == Verbosity::kQuiet) return;
+    std::printf("OK      %s", printable_name(target).c_str());
+    if (verbosity_ == Verbosity::kVerbose) {
+      std::printf("  (%lu bytes, %s)", static_cast<unsigned long>(info.original_size),
+                  timed ? dos_time_text(info.modified_time).c_str() : "time of writing: no usable time stamp");
+    }
+    std::printf("\n");
   }
 
   void refuse_entry(const arj::EntryInfo &info, const std::string &reason) override { report_failure(info, reason); }
@@ -152,6 +170,7 @@ class ExtractHandler : public EntryHandler {
   std::string archive_path_;
   const OutputFolder &root_;
   bool force_;
+  Verbosity verbosity_;
   StagedFile staged_;
   FileSink sink_;
   OutputFolder folder_;    // the current entry's folder
@@ -175,7 +194,7 @@ int cmd_extract(int argc, char **argv) {
 
   ArchiveInput input;
   std::string error;
-  if (!open_archive_input(args.operands[0], input, error)) {
+  if (!open_archive_operand(args.operands[0], input, error)) {
     print_error(args.operands[0], error);
     return kExitFailed;
   }
@@ -186,14 +205,16 @@ int cmd_extract(int argc, char **argv) {
     return kExitFailed;
   }
 
-  ProgressLine progress = ProgressLine::for_stderr();
-  ExtractHandler handler(progress, input.path, root, args.has("force"));
+  ProgressLine progress = ProgressLine::for_stderr(args.verbosity != Verbosity::kQuiet);
+  ExtractHandler handler(progress, input.path, root, args.has("force"), args.verbosity);
   const WalkOutcome outcome = run_walk(input, handler, progress);
 
   const int entries = handler.entries();
   const int extracted = entries - handler.failures();
-  std::printf("%d of %d %s extracted into %s\n", extracted, entries, entries == 1 ? "entry" : "entries",
-              folder.c_str());
+  if (args.verbosity != Verbosity::kQuiet) {
+    std::printf("%d of %d %s extracted into %s\n", extracted, entries, entries == 1 ? "entry" : "entries",
+                folder.c_str());
+  }
   std::fflush(stdout);
 
   const bool walk_failed = report_walk_failure(input, outcome);

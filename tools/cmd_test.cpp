@@ -12,12 +12,15 @@ namespace twpack {
 namespace {
 
 const char kTestHelp[] =
-    "Usage: twpack test ARCHIVE\n"
+    "Usage: twpack test [-q|-v] ARCHIVE\n"
     "\n"
-    "Unpacks every entry of ARCHIVE (an archive file or an installer executable)\n"
-    "without writing it anywhere and checks its CRC-32. Prints each entry's\n"
-    "name with OK or the reason it failed; the other entries are tested anyway.\n"
+    "Unpacks every entry of ARCHIVE (an archive file or an installer executable;\n"
+    "\"-\" reads it from standard input) without writing it anywhere and checks\n"
+    "its CRC-32. Prints each entry's name with OK or the reason it failed; the\n"
+    "other entries are tested anyway.\n"
     "\n"
+    "  -q, --quiet   print only the entries that failed\n"
+    "  -v, --verbose print each entry's size, method and CRC-32 too\n"
     "  -h, --help    show this help\n"
     "\n"
     "Exit status: 0 when every entry passed, 1 when one failed or the archive is\n"
@@ -25,14 +28,17 @@ const char kTestHelp[] =
 
 class TestHandler : public EntryHandler {
  public:
-  explicit TestHandler(ProgressLine &progress) : EntryHandler(progress), sink_(progress) {}
+  TestHandler(ProgressLine &progress, Verbosity verbosity)
+      : EntryHandler(progress), verbosity_(verbosity), sink_(progress) {}
 
  protected:
   arj::EntrySink *start_entry(const arj::EntryInfo &) override { return &sink_; }
   void finish_entry(const arj::EntryInfo &info, int result) override {
     progress().clear();
     if (result == arj::kOk) {
-      std::printf("OK      %s\n", printable_name(info.name).c_str());
+      if (verbosity_ == Verbosity::kQuiet) return;
+      std::printf("OK      %s%s\n", printable_name(info.name).c_str(),
+                  verbosity_ == Verbosity::kVerbose ? entry_details(info).c_str() : "");
     } else {
       std::printf("FAILED  %s: %s\n", printable_name(info.name).c_str(), result_description(result).c_str());
     }
@@ -43,6 +49,7 @@ class TestHandler : public EntryHandler {
   }
 
  private:
+  Verbosity verbosity_;
   CheckingSink sink_;
 };
 
@@ -56,17 +63,19 @@ int cmd_test(int argc, char **argv) {
 
   ArchiveInput input;
   std::string error;
-  if (!open_archive_input(args.operands[0], input, error)) {
+  if (!open_archive_operand(args.operands[0], input, error)) {
     print_error(args.operands[0], error);
     return kExitFailed;
   }
 
-  ProgressLine progress = ProgressLine::for_stderr();
-  TestHandler handler(progress);
+  ProgressLine progress = ProgressLine::for_stderr(args.verbosity != Verbosity::kQuiet);
+  TestHandler handler(progress, args.verbosity);
   const WalkOutcome outcome = run_walk(input, handler, progress);
 
   const int entries = handler.entries();
-  std::printf("%d %s tested, %d failed\n", entries, entries == 1 ? "entry" : "entries", handler.failures());
+  if (args.verbosity != Verbosity::kQuiet) {
+    std::printf("%d %s tested, %d failed\n", entries, entries == 1 ? "entry" : "entries", handler.failures());
+  }
   std::fflush(stdout);
 
   const bool walk_failed = report_walk_failure(input, outcome);

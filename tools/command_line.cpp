@@ -24,6 +24,15 @@ ParsedArgs parse_args(int argc, char **argv, std::initializer_list<OptionRule> r
       parsed.help = true;
       continue;
     }
+    if (arg == "-q" || arg == "--quiet" || arg == "-v" || arg == "--verbose") {
+      const Verbosity wanted = arg[1] == 'q' || arg == "--quiet" ? Verbosity::kQuiet : Verbosity::kVerbose;
+      if (parsed.verbosity != Verbosity::kNormal && parsed.verbosity != wanted) {
+        parsed.error = "give either -q (--quiet) or -v (--verbose), not both";
+        return parsed;
+      }
+      parsed.verbosity = wanted;
+      continue;
+    }
 
     const OptionRule *rule = nullptr;
     std::string value;

@@ -43,4 +43,71 @@ std::string result_description(int code) {
   return std::string(text != nullptr ? text : "unknown result") + " (" + std::to_string(code) + ")";
 }
 
+std::string entry_details(const arj::EntryInfo &info) {
+  char text[96];
+  std::snprintf(text, sizeof text, "  (%lu bytes, method %s, CRC-32 %08lx)",
+                static_cast<unsigned long>(info.original_size), method_text(info.pack_method).c_str(),
+                static_cast<unsigned long>(info.data_crc));
+  return text;
+}
+
+std::string utc_time_text(std::time_t t) {
+  const std::tm *fields = std::gmtime(&t);
+  if (fields == nullptr) return "";
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", fields);
+  return text;
+}
+
+std::string host_os_text(int origin_os) {
+  if (origin_os == 0) return "msdos";
+  if (origin_os == 2) return "unix";
+  return "os " + std::to_string(origin_os);
+}
+
+std::string content_type_text(int content_type) {
+  if (content_type == 0) return "binary";
+  if (content_type == 1) return "text";
+  return "type " + std::to_string(content_type);
+}
+
+std::string json_string(const std::string &text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte == '\n') {
+      out += "\\n";
+    } else if (byte == '\t') {
+      out += "\\t";
+    } else if (byte < 0x20 || byte >= 0x7F) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      out += escape;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string tsv_field(const std::string &text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\\': out += "\\\\"; break;
+      default: {
+        const auto byte = static_cast<unsigned char>(c);
+        out += byte < 0x20 || byte == 0x7F ? '?' : c;
+      }
+    }
+  }
+  return out;
+}
+
 }  // namespace twpack

@@ -3,7 +3,10 @@
 #define TOOLS_ENTRY_FORMAT_H
 
 #include <cstdint>
+#include <ctime>
 #include <string>
+
+#include "arj/archive_reader.h"
 
 namespace twpack {
 
@@ -22,6 +25,27 @@ std::string printable_name(const std::string &name);
 
 // The engine's description of a result with its code, "... (106)".
 std::string result_description(int code);
+
+// What a verbose line adds about an entry: "  (3800 bytes, method 1, CRC-32 c4c55dff)".
+std::string entry_details(const arj::EntryInfo &info);
+
+// An instant in UTC as ISO 8601: "2024-05-17T11:45:30Z".
+std::string utc_time_text(std::time_t t);
+
+// The system an entry was archived on: "msdos", "unix", or "os N".
+std::string host_os_text(int origin_os);
+
+// "binary", "text", or "type N".
+std::string content_type_text(int content_type);
+
+// A JSON string, quotes included. Bytes above 127 (names from old archives
+// carry code-page characters, not UTF-8) are taken as Latin-1.
+std::string json_string(const std::string &text);
+
+// A field of tab-separated values: tab, line feed, carriage return and
+// backslash written as \t, \n, \r and \\, so each entry stays one line;
+// other control characters, which could rewrite a terminal, become '?'.
+std::string tsv_field(const std::string &text);
 
 }  // namespace twpack
 

@@ -17,7 +17,8 @@ const char kUsage[] =
     "  archive PATH...     make an archive (-o OUT.arj)\n"
     "  build DIR|ARCHIVE   make an installer from a stub and a payload\n"
     "\n"
-    "ARCHIVE is an archive file or an installer executable.\n"
+    "ARCHIVE is an archive file or an installer executable; \"-\" reads standard input.\n"
+    "Every command takes -q (--quiet) and -v (--verbose).\n"
     "'twpack COMMAND --help' describes a command; 'twpack --version' gives the version.\n";
 
 // The first line in the form other command-line tools use: name, package, version.

@@ -27,7 +27,9 @@ std::string human_bytes(std::uint64_t bytes) {
 
 ProgressLine::ProgressLine(std::FILE *out, bool enabled) : out_(out), enabled_(enabled && out != nullptr) {}
 
-ProgressLine ProgressLine::for_stderr() { return ProgressLine(stderr, ::isatty(STDERR_FILENO) == 1); }
+ProgressLine ProgressLine::for_stderr(bool wanted) {
+  return ProgressLine(stderr, wanted && ::isatty(STDERR_FILENO) == 1);
+}
 
 void ProgressLine::set_totals(int entries, std::uint64_t bytes) {
   total_entries_ = entries;

@@ -20,8 +20,9 @@ class ProgressLine {
   ProgressLine(const ProgressLine &) = delete;
   ProgressLine &operator=(const ProgressLine &) = delete;
 
-  // A progress line on stderr, shown when stderr is a terminal.
-  static ProgressLine for_stderr();
+  // A progress line on stderr, shown when stderr is a terminal and `wanted`
+  // (a quiet command shows none).
+  static ProgressLine for_stderr(bool wanted = true);
 
   bool enabled() const { return enabled_; }
 

@@ -10,6 +10,8 @@
 #define TOOLS_STAGED_FILE_H
 
 #include <cstddef>
+#include <ctime>
+#include <filesystem>
 #include <string>
 
 #include "tools/output_folder.h"
@@ -32,6 +34,9 @@ class StagedFile {
   bool write(const unsigned char *data, std::size_t length);
   // The system's word for the first failed write, or "".
   std::string write_error() const;
+  // Gives the file `modified` as its time of last change (after the last
+  // write, before the commit). False when the system refused.
+  bool set_modified(std::time_t modified);
 
   // Gives the file the name `name` in its folder. Without `replace`, an
   // existing file of that name is kept and the commit fails. With it, what
@@ -44,6 +49,10 @@ class StagedFile {
   void discard();
 
   bool active() const { return !temp_name_.empty(); }
+  // The temporary file's path while one is staged, to read it back.
+  std::string staged_path() const {
+    return active() ? (std::filesystem::path(folder_path_) / temp_name_).string() : std::string();
+  }
 
  private:
   void forget();

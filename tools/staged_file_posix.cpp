@@ -75,6 +75,14 @@ bool StagedFile::create(const OutputFolder &folder, std::string &error) {
   return false;
 }
 
+bool StagedFile::set_modified(std::time_t modified) {
+  if (!fd_.valid()) return false;
+  timespec times[2] = {};
+  times[0].tv_nsec = UTIME_NOW;
+  times[1].tv_sec = modified;
+  return ::futimens(fd_.get(), times) == 0;
+}
+
 bool StagedFile::write(const unsigned char *data, std::size_t length) {
   if (!fd_.valid() || write_errno_ != 0) return false;
   while (length > 0) {

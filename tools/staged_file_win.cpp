@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <io.h>
 #include <sys/stat.h>
+#include <sys/utime.h>
 #include <windows.h>
 
 #include "tools/interrupt_cleanup.h"
@@ -53,6 +54,14 @@ bool StagedFile::create(const OutputFolder &folder, std::string &error) {
   }
   error = "cannot create a file in " + folder_path_ + ": no free temporary name";
   return false;
+}
+
+bool StagedFile::set_modified(std::time_t modified) {
+  if (!fd_.valid()) return false;
+  __utimbuf64 times{};
+  times.actime = std::time(nullptr);
+  times.modtime = modified;
+  return _futime64(fd_.get(), &times) == 0;
 }
 
 bool StagedFile::write(const unsigned char *data, std::size_t length) {

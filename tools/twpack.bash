@@ -24,20 +24,24 @@ _twpack() {
       COMPREPLY=($(compgen -W "standard silent" -- "$cur")); return ;;
     --mtime)
       return ;;
+    --format)
+      COMPREPLY=($(compgen -W "table tsv json" -- "$cur")); return ;;
   esac
 
   local options
   case "$command" in
-    list) options="--quick --help" ;;
-    test) options="--help" ;;
-    extract) options="-C --directory -f --force --help" ;;
-    archive) options="-o --output -l --level -m --method --mtime --help" ;;
-    build) options="--stub --mode -o --output --mtime --help" ;;
+    list) options="--quick --format= --format" ;;
+    test) options="" ;;
+    extract) options="-C --directory -f --force" ;;
+    archive) options="-o --output -l --level -m --method --mtime" ;;
+    build) options="--stub --mode --werror -o --output --mtime" ;;
     help) COMPREPLY=($(compgen -W "list test extract archive build" -- "$cur")); return ;;
     *) return ;;
   esac
-  if [[ "$cur" == -* ]]; then
-    COMPREPLY=($(compgen -W "$options" -- "$cur"))
+  if [[ "$cur" == --format=* ]]; then
+    COMPREPLY=($(compgen -P "--format=" -W "table tsv json" -- "${cur#--format=}"))
+  elif [[ "$cur" == -* ]]; then
+    COMPREPLY=($(compgen -W "$options -q --quiet -v --verbose -h --help" -- "$cur"))
   else
     COMPREPLY=($(compgen -f -- "$cur"))
   fi

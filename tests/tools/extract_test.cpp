@@ -5,9 +5,12 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <thread>
+
+#include <sys/stat.h>
 
 #include "archive_fixture.h"
 #include "tests/support/arj_fixtures.h"
@@ -343,6 +346,57 @@ TEST(TwpackExtract, DestinationThatIsNotAFolderIsAFailure) {
   const fixture::RunResult result = run_twpack({"extract", "-C", file, archive});
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_TRUE(contains(result.err, "twpack: " + file + ": ")) << result.err;
+}
+
+}  // namespace
+
+namespace {
+
+std::time_t modified_time(const std::string &path) {
+  struct stat info {};
+  EXPECT_EQ(::stat(path.c_str(), &info), 0) << path;
+  return info.st_mtime;
+}
+
+TEST(TwpackExtract, FilesGetTheirStoredTimesReadAsLocalTime) {
+  fixture::ScratchFolder scratch;
+  const std::uint32_t no_date = (44u << 25) | (2u << 21) | (30u << 16);  // 30 February
+  const std::string archive = scratch.write(
+      "a.arj", fixture::make_archive({{"stamped.txt", "kept time", false},
+                                      {"packed.txt", std::string(3000, 'p'), false, 1},
+                                      {"odd.txt", "no date", false, 0, no_date}}));
+  const std::time_t utc = 1715953530;  // 2024-05-17 13:45:30 UTC, the fixtures' time
+  const struct {
+    const char *zone;
+    std::time_t expected;
+  } zones[] = {{"TZ=UTC0", utc}, {"TZ=JST-9", utc - 9 * 3600}, {"TZ=EST5", utc + 5 * 3600}};
+  for (const auto &zone : zones) {
+    const std::string out = scratch / (std::string("out-") + (zone.zone + 3));
+    const std::time_t before = std::time(nullptr);
+    const fixture::RunResult result = run_twpack({"extract", "-C", out, archive}, {{zone.zone}, ""});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(modified_time(out + "/stamped.txt"), zone.expected) << zone.zone;
+    EXPECT_EQ(modified_time(out + "/packed.txt"), zone.expected) << zone.zone;
+    // A stored time that is no date leaves the time of writing.
+    EXPECT_GE(modified_time(out + "/odd.txt"), before) << zone.zone;
+  }
+}
+
+TEST(TwpackExtract, QuietSaysNothingAndVerboseGivesSizesAndTimes) {
+  fixture::ScratchFolder scratch;
+  const std::string archive = scratch.write(
+      "a.arj", fixture::make_archive({{"a.txt", "alpha", false}, {"broken.bin", std::string(500, 'b'), true, 1}}));
+
+  const fixture::RunResult quiet = run_twpack({"extract", "-q", "-C", scratch / "quiet", archive});
+  EXPECT_EQ(quiet.exit_status, 1);
+  EXPECT_EQ(quiet.out, "FAILED  broken.bin\n");
+  EXPECT_TRUE(contains(quiet.err, "entry 2 \"broken.bin\": ")) << quiet.err;
+  EXPECT_EQ(read_file(scratch / "quiet/a.txt"), "alpha");
+
+  const fixture::RunResult verbose = run_twpack({"extract", "--verbose", "-C", scratch / "loud", archive});
+  EXPECT_TRUE(contains(verbose.out, "OK      " + scratch / "loud" + "/a.txt  (5 bytes, 2024-05-17 13:45:30)\n"))
+      << verbose.out;
+  EXPECT_TRUE(contains(verbose.out, "1 of 2 entries extracted into ")) << verbose.out;
 }
 
 }  // namespace

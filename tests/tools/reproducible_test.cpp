@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "pack/installer_builder.h"
+#include "archive_fixture.h"
 #include "twpack_runner.h"
 
 namespace {
@@ -25,18 +25,6 @@ void set_modified(const std::string &path, std::time_t when) {
   ASSERT_EQ(::utime(path.c_str(), &times), 0) << path;
 }
 
-// An MS-DOS header whose e_lfanew points at a PE signature, the stub's mark
-// and some image.
-std::string fake_stub() {
-  std::string stub(256, '\0');
-  for (std::size_t i = 64; i < stub.size(); ++i) stub[i] = static_cast<char>(i);
-  stub.replace(0, 2, "MZ");
-  stub[60] = static_cast<char>(0x80);
-  stub.replace(0x80, 4, std::string("PE\0\0", 4));
-  stub.replace(0x90, sizeof pack::kStubMark - 1, pack::kStubMark);
-  return stub;
-}
-
 bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 class ReproducibleTest : public testing::Test {
@@ -46,7 +34,7 @@ class ReproducibleTest : public testing::Test {
     for (const char *name : {"inst.exe", "README.TXT", "DATA.BIN"}) {
       files_.push_back(scratch_.write(std::string("payload/") + name, std::string(300, name[0]) + name));
     }
-    stub_ = scratch_.write("stub.exe", fake_stub());
+    stub_ = scratch_.write("stub.exe", fixture::fake_stub());
   }
 
   void touch_all(std::time_t when) {

@@ -44,10 +44,10 @@ class TwpackExeTest(unittest.TestCase):
 
     # --- running both tools ----------------------------------------------
 
-    def run_exe(self, *args, exe=None, **env):
+    def run_exe(self, *args, exe=None, stdin=None, **env):
         """twpack.exe under Wine, paths given as Windows paths by the caller."""
         return subprocess.run(["wine", exe or self.exe, *args], env=ws.wine_environment(self.prefix, **env),
-                              capture_output=True, timeout=RUN_TIMEOUT)
+                              input=stdin, capture_output=True, timeout=RUN_TIMEOUT)
 
     def run_native(self, *args, **env):
         return subprocess.run([self.native, *args], env=dict(os.environ, **env), capture_output=True,
@@ -102,6 +102,30 @@ class TwpackExeTest(unittest.TestCase):
                 self.assert_extracts_to(
                     lambda out, a: self.run_exe("extract", "-C", ws.windows_path(out), ws.windows_path(a)),
                     from_native, contents)
+
+    def test_streams_and_times_on_windows(self):
+        """Standard input and output carry archives byte for byte (no line-end
+        translation), and extract gives files the times the native one gives."""
+        folder, contents = self.payload()
+        archive = self.run_exe("archive", "-o", "-", ws.windows_path(folder))
+        self.assert_ok(archive, "twpack.exe archive -o -")
+        piped = os.path.join(self.work, "piped.arj")
+        with open(piped, "wb") as f:
+            f.write(archive.stdout)
+        self.assert_ok(self.run_native("test", piped), "native test of the archive from standard output")
+        listing = self.run_exe("list", "--format=json", "-", stdin=archive.stdout)
+        self.assert_ok(listing, "twpack.exe list - ")
+        self.assertIn(b'"failed": 0, "checked": true}', listing.stdout)
+
+        exe_out = os.path.join(self.work, "exe-out")
+        native_out = os.path.join(self.work, "native-out")
+        self.assert_ok(self.run_exe("extract", "-C", ws.windows_path(exe_out), ws.windows_path(piped), TZ="UTC0"),
+                       "twpack.exe extract")
+        self.assert_ok(self.run_native("extract", "-C", native_out, piped, TZ="UTC0"), "native extract")
+        for name in contents:
+            with self.subTest(entry=name):
+                self.assertEqual(int(os.stat(os.path.join(exe_out, name)).st_mtime),
+                                 int(os.stat(os.path.join(native_out, name)).st_mtime))
 
     def test_reproducible_output_is_the_same_on_both_systems(self):
         folder, _ = self.payload()
