@@ -109,9 +109,10 @@ LzhBlock longest_symbols_block(int lead, bool ends_in_zeros) {
   };
   auto any_literal = [&] { add(literal(static_cast<std::uint8_t>('a' + engine() % 15))); };
 
-  const std::size_t patterns = static_cast<std::size_t>(lead) + 78 + 13 * 3;
+  // What the runs of 1-bit literals and the 3-byte matches after them produce.
+  const std::size_t pattern_bytes = static_cast<std::size_t>(lead) + (0 + 12) * 13 / 2 + 13 * 3;
   for (std::size_t flush = 26624; flush <= 7 * 26624; flush += 26624) {
-    const std::size_t before = flush - 1 - patterns;
+    const std::size_t before = flush - 1 - pattern_bytes;
     while (produced + 256 <= before && produced > 26624) add(match(256, far()));
     while (produced < before) any_literal();
     ones(lead);
