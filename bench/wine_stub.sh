@@ -2,7 +2,10 @@
 # The installer stub under Wine in silent mode, timed whole, as a user's
 # unattended install runs it:
 #   - installers of 500 and 10,000 small files made by `twpack build`:
-#     t(10,000) / t(500), target <= 25 (linear is 20);
+#     t(10,000) / t(500), target <= 25 (linear is 20); beside them the Windows
+#     twpack.exe under Wine on the same installers, testing (the engine alone,
+#     no files written) and extracting (one file created per entry), which
+#     tells the engine's share from that of creating files under Wine;
 #   - the payload's cost: an installer of a 100 MB, 600-file payload less one
 #     holding only inst.exe, against native `twpack extract` of the same
 #     archive; and, to show where the time goes, the Windows twpack.exe under
@@ -123,18 +126,28 @@ t_native=$(timed "$twpack" extract -C "$work/native" "$work/big.exe")
 t_wine_test=$(timed wine "$twpack_exe" test "$(windows_path "$work/big.exe")")
 t_wine_extract=$(timed wine "$twpack_exe" extract -C "$(windows_path "$work/wine-extract")" "$(windows_path "$work/big.exe")")
 t_wine_none=$(timed wine "$twpack_exe" test "$(windows_path "$work/none.exe")")
+t_test_small=$(timed wine "$twpack_exe" test "$(windows_path "$work/small.exe")")
+t_test_many=$(timed wine "$twpack_exe" test "$(windows_path "$work/many.exe")")
+t_extract_small=$(timed wine "$twpack_exe" extract -C "$(windows_path "$work/x-small")" "$(windows_path "$work/small.exe")")
+t_extract_many=$(timed wine "$twpack_exe" extract -C "$(windows_path "$work/x-many")" "$(windows_path "$work/many.exe")")
 
 mkdir -p bench/out
 python3 - "$t_small" "$t_many" "$t_none" "$t_big" "$t_native" "$t_wine_test" "$t_wine_extract" "$t_wine_none" \
-    "$(stat -c %s "$stub")" "$(du -sb "$work/big" | cut -f1)" <<'PY' | tee bench/out/wine-stub.txt
+    "$(stat -c %s "$stub")" "$(du -sb "$work/big" | cut -f1)" \
+    "$t_test_small" "$t_test_many" "$t_extract_small" "$t_extract_many" <<'PY' | tee bench/out/wine-stub.txt
 import sys
 small, many, none, big, native, wtest, wextract, wnone = map(float, sys.argv[1:9])
 stub_bytes, payload_bytes = int(sys.argv[9]), int(sys.argv[10])
+test_small, test_many, extract_small, extract_many = map(float, sys.argv[11:15])
 print(f"Stub under Wine, silent mode ({stub_bytes} bytes), wall-clock seconds of one run each")
 print(f"  500 small files            {small:8.2f} s")
 print(f"  10,000 small files         {many:8.2f} s")
 ratio = many / small
 print(f"  RATIO t(10000) / t(500) = {ratio:.1f}  target <= 25: {'MET' if ratio <= 25 else 'MISS'}")
+print(f"    twpack.exe under Wine, test     500: {test_small:.2f} s  10,000: {test_many:.2f} s"
+      f"  ratio {test_many / test_small:.1f}")
+print(f"    twpack.exe under Wine, extract  500: {extract_small:.2f} s  10,000: {extract_many:.2f} s"
+      f"  ratio {extract_many / extract_small:.1f}")
 payload = big - none
 print(f"  payload of 600 files, {payload_bytes / 1e6:.0f} MB: {big:.2f} s; inst.exe alone: {none:.2f} s;"
       f" payload cost {payload:.2f} s")
