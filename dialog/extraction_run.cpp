@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "dialog/entry_name.h"
+#include "pack/installer_layout.h"
 #include "platform/path_text.h"
 
 namespace {
 
 constexpr int kEndedByCancel = 2;  // IDCANCEL
-constexpr std::int32_t kStandardWithCleanup = 0;
-constexpr char kCleanupTool[] = "TWDELTMP.EXE";
+using pack::kCleanupTool;
 
 // The output folder as the run found it when it started.
 char extract_folder[platform::kMaxPath];
@@ -21,8 +21,8 @@ void extract_all(platform::Os &os, ArchiveEngine &engine, DialogOps &dialog, con
   char archive_path[platform::kMaxPath] = {};
   char temporary_path[platform::kMaxPath] = {};
   if (archive_folder == nullptr || output_folder == nullptr) return;
-  if (!platform::path_join(archive_path, archive_folder, "TWDATA.ARJ") ||
-      !platform::path_join(temporary_path, output_folder, "NEWFILE.TMP") ||
+  if (!platform::path_join(archive_path, archive_folder, pack::kStagedArchive) ||
+      !platform::path_join(temporary_path, output_folder, pack::kExtractionTemp) ||
       !platform::path_copy(extract_folder, output_folder)) {
     return;
   }
@@ -75,7 +75,8 @@ bool on_extract_timer(platform::Os &os, ArchiveEngine &engine, DialogOps &dialog
   // Killed before any work: the pump below must not bring a second tick here.
   dialog.kill_timer(kExtractTimerId);
   extract_all(os, engine, dialog, archive_folder, output_folder);
-  if (run_mode == kStandardWithCleanup) stage_cleanup_tool(os, output_folder);
+  // Only standard mode proper stages the cleanup tool; other values do not.
+  if (run_mode == pack::kRunStandard) stage_cleanup_tool(os, output_folder);
   dialog.hide();
   launch_setup(os, run_mode, output_folder);
   dialog.end_dialog(kEndedByCancel);

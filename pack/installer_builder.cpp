@@ -8,7 +8,7 @@
 
 namespace pack {
 
-const char *const kStubOwnFiles[3] = {"TWDATA.ARJ", "RPARA.DAT", "NEWFILE.TMP"};
+const char *const kStubOwnFiles[3] = {kStagedArchive, kParameterFile, kExtractionTemp};
 
 namespace {
 

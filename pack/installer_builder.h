@@ -16,8 +16,6 @@ namespace pack {
 
 // Files the stub itself makes in the staging folder.
 extern const char *const kStubOwnFiles[3];
-constexpr char kSetupProgram[] = "inst.exe";
-
 // How long an entry's name may be. The stub takes names of up to 255
 // characters, but it installs each entry at staging folder + name, and that
 // path must fit in 259 characters (MAX_PATH less its NUL). The staging folder

@@ -1,6 +1,7 @@
 // The installer executable's layout: the stub image, then the archive, and a
 // nine-byte descriptor inside the stub's MS-DOS header that says where the
-// archive lies, how long it is and how the installer runs.
+// archive lies, how long it is and how the installer runs. Also the names the
+// stub and the builder must agree on: the run modes and the stub's own files.
 #ifndef PACK_INSTALLER_LAYOUT_H
 #define PACK_INSTALLER_LAYOUT_H
 
@@ -12,7 +13,18 @@ namespace pack {
 constexpr std::size_t kDescriptorOffset = 32;
 constexpr std::size_t kDescriptorSize = 9;
 
+// The stub reads the byte sign-extended and compares it with one value at a
+// time: 1 is silent, 0 standard with the cleanup tool staged, any other value
+// standard without it. A builder writes only these two.
 enum RunMode : std::int8_t { kRunStandard = 0, kRunSilent = 1 };
+
+// Files the stub makes in its staging folder.
+constexpr char kStagedArchive[] = "TWDATA.ARJ";
+constexpr char kParameterFile[] = "RPARA.DAT";
+constexpr char kExtractionTemp[] = "NEWFILE.TMP";  // every entry's name until it is renamed
+// Programs the payload carries: the one started, the one copied up a folder.
+constexpr char kSetupProgram[] = "inst.exe";
+constexpr char kCleanupTool[] = "TWDELTMP.EXE";
 
 struct PayloadDescriptor {
   std::uint32_t archive_offset = 0;

@@ -40,6 +40,9 @@ struct ProcessHandles {
   Handle process = nullptr;
   Handle thread = nullptr;
 };
+inline bool operator==(const ProcessHandles &a, const ProcessHandles &b) {
+  return a.process == b.process && a.thread == b.thread;
+}
 
 // wait_for_process result when the wait itself failed.
 constexpr std::uint32_t kWaitFailed = 0xFFFFFFFFu;

@@ -1,54 +1,64 @@
-// Owners for what the installer opens through the OS seam: each closes its
-// resource exactly once, on every way out of the scope that holds it.
-// (Process handles are closed by the launch itself, in a fixed order.)
+// Owners for what the installer opens through the OS seam. Each kind closes
+// through the seam it was opened with, so the test double sees every close.
 #ifndef PLATFORM_OS_RESOURCES_H
 #define PLATFORM_OS_RESOURCES_H
 
 #include "platform/os.h"
+#include "platform/unique_resource.h"
 
 namespace platform {
 
-// A low-level file descriptor.
-class FileDescriptor {
- public:
-  FileDescriptor(Os &os, int fd) : os_(&os), fd_(fd) {}
-  ~FileDescriptor() { close(); }
-  FileDescriptor(FileDescriptor &&other) noexcept : os_(other.os_), fd_(other.fd_) { other.fd_ = -1; }
-  FileDescriptor(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(const FileDescriptor &) = delete;
-  FileDescriptor &operator=(FileDescriptor &&) = delete;
-
-  bool valid() const { return fd_ != -1; }
-  int get() const { return fd_; }
-  void close() {
-    if (fd_ != -1) os_->close_file(fd_);
-    fd_ = -1;
-  }
-
- private:
-  Os *os_;
-  int fd_;
+// What every kind below shares: the seam it closes through.
+struct OsBoundTraits {
+  OsBoundTraits(Os &seam) : os(&seam) {}  // implicit: owners are made as `Owner name(value, os)`
+  Os *os;
 };
+
+// A low-level file descriptor.
+struct OsFileTraits : OsBoundTraits {
+  using OsBoundTraits::OsBoundTraits;
+  using Value = int;
+  static Value invalid() { return -1; }
+  bool close(Value fd) const { return os->close_file(fd) == 0; }
+};
+using FileDescriptor = UniqueResource<OsFileTraits>;
 
 // A directory enumeration.
-class FindScope {
- public:
-  FindScope(Os &os, FindHandle find) : os_(&os), find_(find) {}
-  ~FindScope() {
-    if (find_ != kNoFind) os_->find_close(find_);
+struct OsFindTraits : OsBoundTraits {
+  using OsBoundTraits::OsBoundTraits;
+  using Value = FindHandle;
+  static Value invalid() { return kNoFind; }
+  bool close(Value find) const {
+    os->find_close(find);
+    return true;
   }
-  FindScope(FindScope &&other) noexcept : os_(other.os_), find_(other.find_) { other.find_ = kNoFind; }
-  FindScope(const FindScope &) = delete;
-  FindScope &operator=(const FindScope &) = delete;
-  FindScope &operator=(FindScope &&) = delete;
-
-  bool valid() const { return find_ != kNoFind; }
-  FindHandle get() const { return find_; }
-
- private:
-  Os *os_;
-  FindHandle find_;
 };
+using FindScope = UniqueResource<OsFindTraits>;
+
+// A kernel object handle (a mutex, for one).
+struct OsHandleTraits : OsBoundTraits {
+  using OsBoundTraits::OsBoundTraits;
+  using Value = Handle;
+  static Value invalid() { return nullptr; }
+  bool close(Value handle) const {
+    os->close_handle(handle);
+    return true;
+  }
+};
+using HandleOwner = UniqueResource<OsHandleTraits>;
+
+// A started process: its process handle is closed first, then its thread's.
+struct OsProcessTraits : OsBoundTraits {
+  using OsBoundTraits::OsBoundTraits;
+  using Value = ProcessHandles;
+  static Value invalid() { return ProcessHandles{}; }
+  bool close(Value started) const {
+    if (started.process != nullptr) os->close_handle(started.process);
+    if (started.thread != nullptr) os->close_handle(started.thread);
+    return true;
+  }
+};
+using ProcessOwner = UniqueResource<OsProcessTraits>;
 
 }  // namespace platform
 

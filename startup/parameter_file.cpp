@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pack/installer_layout.h"
 #include "platform/os_resources.h"
 #include "platform/path_text.h"
 
@@ -9,12 +10,12 @@ void write_parameter_file(platform::Os &os, const char *staging_folder, const ch
   if (staging_folder == nullptr || command_line_tail == nullptr || command_line_tail[0] == '\0') return;
 
   char path[platform::kMaxPath] = {};
-  if (!platform::path_join(path, staging_folder, "RPARA.DAT")) return;
+  if (!platform::path_join(path, staging_folder, pack::kParameterFile)) return;
   // Deleted first: the file is opened without truncation, and an older,
   // longer tail must not show through.
   if (os.exists(path)) os.delete_file(path);
 
-  platform::FileDescriptor file(os, os.open_file(path, platform::OpenMode::kReadWriteCreate));
+  platform::FileDescriptor file(os.open_file(path, platform::OpenMode::kReadWriteCreate), os);
   if (!file.valid()) return;
   // Written straight from the tail, so that a tail of any length arrives whole.
   const std::size_t length = std::strlen(command_line_tail);

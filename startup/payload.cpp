@@ -17,7 +17,7 @@ int read_payload_descriptor(platform::Os &os, const char *executable_path, std::
   if (executable_path == nullptr || run_mode == nullptr || archive_offset == nullptr || archive_size == nullptr) {
     return 0;
   }
-  platform::FileDescriptor executable(os, os.open_file(executable_path, platform::OpenMode::kReadOnly));
+  platform::FileDescriptor executable(os.open_file(executable_path, platform::OpenMode::kReadOnly), os);
   if (!executable.valid()) return 0;
 
   unsigned char bytes[pack::kDescriptorSize] = {};
@@ -41,9 +41,9 @@ StageResult stage_archive(platform::Os &os, const char *executable_path, const c
   if (executable_path == nullptr || staging_folder == nullptr) return StageResult::kFailed;
 
   char target_path[platform::kMaxPath] = {};
-  if (!platform::path_join(target_path, staging_folder, "TWDATA.ARJ")) return StageResult::kFailed;
+  if (!platform::path_join(target_path, staging_folder, pack::kStagedArchive)) return StageResult::kFailed;
 
-  platform::FileDescriptor executable(os, os.open_file(executable_path, platform::OpenMode::kReadOnly));
+  platform::FileDescriptor executable(os.open_file(executable_path, platform::OpenMode::kReadOnly), os);
   if (!executable.valid()) return StageResult::kFailed;
 
   // The sum is taken wide, so that a descriptor whose fields wrap around
@@ -55,7 +55,7 @@ StageResult stage_archive(platform::Os &os, const char *executable_path, const c
     return StageResult::kLengthMismatch;
   }
 
-  platform::FileDescriptor target(os, os.open_file(target_path, platform::OpenMode::kReadWriteCreate));
+  platform::FileDescriptor target(os.open_file(target_path, platform::OpenMode::kReadWriteCreate), os);
   if (!target.valid()) return StageResult::kFailed;
 
   if (os.seek_file(executable.get(), static_cast<std::int32_t>(archive_offset)) !=

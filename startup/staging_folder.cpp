@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "pack/installer_layout.h"
 #include "platform/os_resources.h"
 #include "platform/path_text.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 // The longest bare name the installer itself appends to the staging folder;
 // a folder that leaves no room for it is refused before anything is made.
-constexpr std::size_t kLongestOwnName = sizeof("TWDELTMP.EXE") - 1;
+constexpr std::size_t kLongestOwnName = sizeof(pack::kCleanupTool) - 1;
 
 bool is_dot_entry(const char *name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
@@ -30,7 +31,7 @@ int clear_folder(platform::Os &os, const char *folder_path) {
   char pattern[kMaxPath] = {};
   if (platform::path_join(pattern, folder, "*.*")) {
     platform::FindEntry entry{};
-    platform::FindScope find(os, os.find_first(pattern, entry));
+    platform::FindScope find(os.find_first(pattern, entry), os);
     if (find.valid()) {
       do {
         if (is_dot_entry(entry.name)) continue;

@@ -3,20 +3,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include <sys/stat.h>
 
+#include "platform/unique_resource.h"
 #include "tools/console_stream.h"
 #include "tools/spooled_input.h"
 
 namespace twpack {
 namespace {
-
-struct FileCloser {
-  void operator()(std::FILE *file) const { std::fclose(file); }
-};
-using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 // The stub copies the archive with signed 32-bit offsets.
 constexpr std::uint64_t kInstallerAddressLimit = 0x80000000u;
@@ -43,8 +38,8 @@ bool open_archive_input(const std::string &path, ArchiveInput &input, std::strin
     error = "is a folder, not an archive";
     return false;
   }
-  UniqueFile file(std::fopen(path.c_str(), "rb"));
-  if (!file) {
+  platform::UniqueStdioFile file(std::fopen(path.c_str(), "rb"));
+  if (!file.valid()) {
     error = std::strerror(errno);
     return false;
   }
