@@ -43,6 +43,8 @@ std::string FakeOs::native_path(const std::string &windows_path) const {
   std::string rest = windows_path;
   if (rest.size() >= 2 && (rest[0] == 'C' || rest[0] == 'c') && rest[1] == ':') {
     rest.erase(0, 2);
+  } else if (!rest.empty() && rest[0] == '\\') {
+    // "\\name" is on the current drive, at its root: C: here.
   } else {
     rest = "\\cwd\\" + rest;  // relative names resolve against a folder of their own
   }
@@ -109,20 +111,20 @@ std::uint32_t FakeOs::unique_temp_file(const char *folder, const char *prefix, c
   return next_unique++;
 }
 
-int FakeOs::delete_file(const char *path) {
+bool FakeOs::delete_file(const char *path) {
   struct stat info;
   const std::string native = native_path(path);
-  if (::lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
-  if ((info.st_mode & S_IWUSR) == 0) return -1;  // read-only
-  return ::unlink(native.c_str()) == 0 ? 0 : -1;
+  if (::lstat(native.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+  if ((info.st_mode & S_IWUSR) == 0) return false;  // read-only
+  return ::unlink(native.c_str()) == 0;
 }
 
-int FakeOs::rename_file(const char *from, const char *to) {
-  if (has(to) || !has(from)) return -1;
-  return ::rename(native_path(from).c_str(), native_path(to).c_str()) == 0 ? 0 : -1;
+bool FakeOs::rename_file(const char *from, const char *to) {
+  if (has(to) || !has(from)) return false;
+  return ::rename(native_path(from).c_str(), native_path(to).c_str()) == 0;
 }
 
-int FakeOs::remove_folder(const char *path) { return ::rmdir(native_path(path).c_str()) == 0 ? 0 : -1; }
+bool FakeOs::remove_folder(const char *path) { return ::rmdir(native_path(path).c_str()) == 0; }
 
 bool FakeOs::exists(const char *path) { return has(path); }
 
@@ -234,14 +236,13 @@ Handle FakeOs::new_handle(const std::string &what) {
   return handle;
 }
 
-Handle FakeOs::create_mutex(const char *name) {
+Handle FakeOs::create_mutex(const char *name, bool &already_existed) {
   mutex_names.emplace_back(name);
+  already_existed = false;
   if (create_mutex_fails) return nullptr;
-  last_mutex_existed_ = taken_mutex_names.count(name) != 0;
+  already_existed = taken_mutex_names.count(name) != 0;
   return new_handle("mutex");
 }
-
-bool FakeOs::last_error_is_already_exists() { return last_mutex_existed_; }
 
 void FakeOs::close_handle(Handle handle) {
   auto it = handles_.find(handle);

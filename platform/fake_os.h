@@ -1,7 +1,8 @@
 // A stand-in for the operating system in native tests.
 //
 // Files and folders are real, inside a scratch folder that plays drive C:
-// ("C:\\Temp\\TW1A\\X" lives at <root>/Temp/TW1A/X), so our own engine can
+// ("C:\\Temp\\TW1A\\X" lives at <root>/Temp/TW1A/X, and so does
+// "\\Temp\\TW1A\\X", which names the current drive), so our own engine can
 // write into them. Where Linux and Windows differ, Windows behaviour is
 // given: a rename onto an existing name fails, a delete does not remove a
 // folder, "*.*" finds every entry, read-only files resist deletion. Every
@@ -80,9 +81,9 @@ class FakeOs final : public Os {
   std::uint32_t module_path(char *buffer, std::uint32_t size) override;
   std::uint32_t temp_folder(char *buffer, std::uint32_t size) override;
   std::uint32_t unique_temp_file(const char *folder, const char *prefix, char *name_out) override;
-  int delete_file(const char *path) override;
-  int rename_file(const char *from, const char *to) override;
-  int remove_folder(const char *path) override;
+  bool delete_file(const char *path) override;
+  bool rename_file(const char *from, const char *to) override;
+  bool remove_folder(const char *path) override;
   bool exists(const char *path) override;
   bool create_folder(const char *path) override;
   bool set_normal_attributes(const char *path) override;
@@ -96,8 +97,7 @@ class FakeOs final : public Os {
   std::int32_t seek_file(int fd, std::int32_t offset_from_start) override;
   std::int32_t file_length(int fd) override;
   int close_file(int fd) override;
-  Handle create_mutex(const char *name) override;
-  bool last_error_is_already_exists() override;
+  Handle create_mutex(const char *name, bool &already_existed) override;
   void close_handle(Handle handle) override;
   OsVersion os_version() override;
   bool start_process(const char *application_name, char *command_line, ProcessHandles &out) override;
@@ -114,7 +114,6 @@ class FakeOs final : public Os {
   FindHandle next_find_ = 1;
   std::map<Handle, std::string> handles_;
   std::uintptr_t next_handle_ = 0x100;
-  bool last_mutex_existed_ = false;
 };
 
 }  // namespace platform

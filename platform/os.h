@@ -3,8 +3,9 @@
 // Everything the start-up, the extraction run and the setup launch need from
 // the OS goes through this interface, so the logic can run against a test
 // double on any platform. Calls are named after what the installer needs and
-// keep the Win32 / C runtime conventions of the call behind them (counts of 0
-// for failure, -1 from the low-level file functions, ANSI paths).
+// speak one convention: a yes/no outcome is a bool; a length or count is 0 on
+// failure; the low-level descriptor calls give -1 on failure, as the C
+// runtime's do. Paths are ANSI.
 #ifndef PLATFORM_OS_H
 #define PLATFORM_OS_H
 
@@ -62,10 +63,9 @@ class Os {
   // writes its full path to name_out (kMaxPath chars); returns 0 on failure.
   virtual std::uint32_t unique_temp_file(const char *folder, const char *prefix, char *name_out) = 0;
 
-  // C runtime conventions: 0 on success, -1 on failure.
-  virtual int delete_file(const char *path) = 0;                 // fails on a folder
-  virtual int rename_file(const char *from, const char *to) = 0;  // fails when `to` exists
-  virtual int remove_folder(const char *path) = 0;               // fails unless empty
+  virtual bool delete_file(const char *path) = 0;                 // fails on a folder
+  virtual bool rename_file(const char *from, const char *to) = 0;  // fails when `to` exists
+  virtual bool remove_folder(const char *path) = 0;               // fails unless empty
   virtual bool exists(const char *path) = 0;                     // file or folder
   virtual bool create_folder(const char *path) = 0;
   virtual bool set_normal_attributes(const char *path) = 0;  // clears read-only, hidden, system
@@ -84,10 +84,9 @@ class Os {
   virtual std::int32_t file_length(int fd) = 0;
   virtual int close_file(int fd) = 0;
 
-  // Named mutex, not initially owned; null on failure. Ask right after the
-  // create whether the name was already taken.
-  virtual Handle create_mutex(const char *name) = 0;
-  virtual bool last_error_is_already_exists() = 0;
+  // Named mutex, not initially owned; null on failure. already_existed says
+  // whether the name was taken before (the handle then opens that mutex).
+  virtual Handle create_mutex(const char *name, bool &already_existed) = 0;
   virtual void close_handle(Handle handle) = 0;
 
   virtual OsVersion os_version() = 0;

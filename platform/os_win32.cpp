@@ -35,9 +35,9 @@ class Win32Os final : public Os {
     return GetTempFileNameA(folder, prefix, 0, name_out);
   }
 
-  int delete_file(const char *path) override { return remove(path); }
-  int rename_file(const char *from, const char *to) override { return rename(from, to); }
-  int remove_folder(const char *path) override { return _rmdir(path); }
+  bool delete_file(const char *path) override { return remove(path) == 0; }
+  bool rename_file(const char *from, const char *to) override { return rename(from, to) == 0; }
+  bool remove_folder(const char *path) override { return _rmdir(path) == 0; }
   bool exists(const char *path) override { return _access(path, 0) == 0; }
   bool create_folder(const char *path) override { return CreateDirectoryA(path, nullptr) != FALSE; }
   bool set_normal_attributes(const char *path) override {
@@ -73,8 +73,11 @@ class Win32Os final : public Os {
   std::int32_t file_length(int fd) override { return _filelength(fd); }
   int close_file(int fd) override { return _close(fd); }
 
-  Handle create_mutex(const char *name) override { return CreateMutexA(nullptr, FALSE, name); }
-  bool last_error_is_already_exists() override { return GetLastError() == ERROR_ALREADY_EXISTS; }
+  Handle create_mutex(const char *name, bool &already_existed) override {
+    Handle mutex = CreateMutexA(nullptr, FALSE, name);
+    already_existed = mutex != nullptr && GetLastError() == ERROR_ALREADY_EXISTS;
+    return mutex;
+  }
   void close_handle(Handle handle) override { CloseHandle(handle); }
 
   OsVersion os_version() override {

@@ -19,8 +19,9 @@ int is_already_running(platform::Os &os, platform::Handle &instance_mutex) {
   // On NT 5 the guard spans every session of the machine; elsewhere the
   // caller's own namespace is used.
   const char *name = classify_os(os) == kOsNt5 ? "Global\\Tarnwell Unpack Mutex 1.0" : "Tarnwell Unpack Mutex 1.0";
-  instance_mutex = os.create_mutex(name);
-  if (instance_mutex != nullptr && os.last_error_is_already_exists()) {
+  bool already_existed = false;
+  instance_mutex = os.create_mutex(name, already_existed);
+  if (instance_mutex != nullptr && already_existed) {
     os.close_handle(instance_mutex);
     instance_mutex = nullptr;
   }

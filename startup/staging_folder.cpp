@@ -45,7 +45,7 @@ int clear_folder(platform::Os &os, const char *folder_path) {
   }
 
   folder[std::strlen(folder) - 1] = '\0';
-  return os.remove_folder(folder);
+  return os.remove_folder(folder) ? 0 : -1;
 }
 
 StagingResult make_staging_folder(platform::Os &os, char *staging_folder, char *staging_path) {

@@ -19,8 +19,6 @@ BOOL CUnpackApp::InitInstance() {
   ExitProcess(run_startup(platform::system_os(), m_lpCmdLine, *this, *this));
 }
 
-int CUnpackApp::is_already_running() { return ::is_already_running(platform::system_os(), instance_mutex); }
-
 void CUnpackApp::run_dialog(const char *staging_folder, std::int32_t run_mode) {
   CUnpackDlg dialog;
   m_pMainWnd = &dialog;

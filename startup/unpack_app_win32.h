@@ -15,9 +15,6 @@ class CUnpackApp : public CWinApp, public StartupState, private DialogLauncher {
 
   BOOL InitInstance() override;
 
-  // 1 when another installer runs (or the guard could not be made), else 0.
-  int is_already_running();
-
  private:
   void run_dialog(const char *staging_folder, std::int32_t run_mode) override;
 };
