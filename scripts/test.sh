@@ -16,7 +16,8 @@ cmake --build --preset win32 -j "$jobs"
 # that it is made once per machine.
 wine_prefix="${TW_WINE_PREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/tarnwell-unpack/wine-tests-prefix}"
 mkdir -p "$(dirname "$wine_prefix")"
+# A machine that cannot run them fails here rather than passing without them.
 cmake --preset sanitize -DTW_WIN32_DIR="$PWD/build/win32" \
-  -DTW_WINE_PREFIX="$wine_prefix" >/dev/null
+  -DTW_WINE_PREFIX="$wine_prefix" -DTW_REQUIRE_WINE_TESTS=ON >/dev/null
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs" --timeout 600
