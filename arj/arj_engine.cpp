@@ -9,6 +9,9 @@
 #include "arj/entry_driver.h"
 #include "arj/walk_resume.h"
 
+static_assert(arj::kArchivePathSize == kArjMaxArchivePath + 1, "the archive path limit callers plan with");
+static_assert(arj::kOutputPathSize == kArjMaxOutputPath + 1, "the output path limit callers plan with");
+
 namespace arj {
 namespace {
 

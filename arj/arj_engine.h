@@ -14,6 +14,10 @@
 extern "C" {
 #endif
 
+// The longest paths the two calls take, in characters without the NUL; a
+// longer one fails with 103, as a file that cannot be opened.
+enum { kArjMaxArchivePath = 511, kArjMaxOutputPath = 255 };
+
 // Number of entries in the archive (a 16-bit signed value widened to int), or
 // a result code 100 to 114 when the walk failed before the first entry header.
 // An archive of more than 32767 entries counts as -1: a count that cannot be

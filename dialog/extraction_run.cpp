@@ -69,6 +69,26 @@ void stage_cleanup_tool(platform::Os &os, const char *folder) {
   os.copy_file(source_path, target_path, false);
 }
 
+namespace {
+
+class NoWindow final : public DialogOps {
+ public:
+  void kill_timer(unsigned) override {}
+  void set_progress_range(int) override {}
+  void set_progress_step(int) override {}
+  void step_progress() override {}
+  void pump_messages() override {}
+  void hide() override {}
+  void end_dialog(int) override {}
+};
+
+}  // namespace
+
+void run_without_window(platform::Os &os, ArchiveEngine &engine, std::int32_t run_mode, const char *staging_folder) {
+  NoWindow no_window;
+  on_extract_timer(os, engine, no_window, kExtractTimerId, run_mode, staging_folder, staging_folder);
+}
+
 bool on_extract_timer(platform::Os &os, ArchiveEngine &engine, DialogOps &dialog, unsigned timer_id,
                       std::int32_t run_mode, const char *archive_folder, const char *output_folder) {
   if (timer_id != kExtractTimerId) return false;

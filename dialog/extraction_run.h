@@ -48,6 +48,10 @@ bool on_extract_timer(platform::Os &os, DialogOps &dialog, unsigned timer_id, st
 bool on_extract_timer(platform::Os &os, ArchiveEngine &engine, DialogOps &dialog, unsigned timer_id,
                       std::int32_t run_mode, const char *archive_folder, const char *output_folder);
 
+// The whole run where no dialog window could be made (silent mode only): the
+// same steps as the timer's, with nothing to show them on.
+void run_without_window(platform::Os &os, ArchiveEngine &engine, std::int32_t run_mode, const char *staging_folder);
+
 // Extracts every entry of archive_folder + "TWDATA.ARJ" into output_folder,
 // one progress step per entry, stopping at the first entry that fails.
 void extract_all(platform::Os &os, ArchiveEngine &engine, DialogOps &dialog, const char *archive_folder,

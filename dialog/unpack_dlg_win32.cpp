@@ -25,6 +25,7 @@ BOOL CUnpackDlg::PreTranslateMessage(MSG *message) {
 }
 
 BOOL CUnpackDlg::OnInitDialog() {
+  initialised = true;
   CDialog::OnInitDialog();
   SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
   SendMessageA(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));

@@ -35,6 +35,7 @@ class CUnpackDlg : public CDialog, private DialogOps {
   char archive_folder[platform::kMaxPath] = {};
   CProgressCtrl progress;
   HICON icon = nullptr;
+  bool initialised = false;  // the window was made and WM_INITDIALOG handled
 
  protected:
   void DoDataExchange(BOOL save_and_validate) override;

@@ -10,10 +10,6 @@ using platform::kMaxPath;
 
 namespace {
 
-// The longest bare name the installer itself appends to the staging folder;
-// a folder that leaves no room for it is refused before anything is made.
-constexpr std::size_t kLongestOwnName = sizeof(pack::kCleanupTool) - 1;
-
 bool is_dot_entry(const char *name) {
   return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
 }
@@ -53,6 +49,9 @@ StagingResult make_staging_folder(platform::Os &os, char *staging_folder, char *
   const std::uint32_t temp_length = os.temp_folder(temp_folder, kMaxPath);
   // A longer answer is the size the folder would need: it did not fit.
   if (temp_length == 0 || temp_length >= kMaxPath) return StagingResult::kNoTempFolder;
+  // Refused before the system is asked for a name in it: too long a folder
+  // would not be taken there, or would leave no room for the later steps.
+  if (temp_length > kLongestTempFolder) return StagingResult::kNoTempName;
 
   char path[kMaxPath] = {};
   if (os.unique_temp_file(temp_folder, "TW", path) == 0) return StagingResult::kNoTempName;
@@ -63,7 +62,8 @@ StagingResult make_staging_folder(platform::Os &os, char *staging_folder, char *
   char *dot = std::strrchr(path, '.');
   if (dot == nullptr) return StagingResult::kBadTempName;
   *dot = '\0';
-  if (std::strlen(path) + 1 + kLongestOwnName >= kMaxPath) return StagingResult::kBadTempName;
+  // A unique number longer than four digits would still overrun the later steps.
+  if (std::strlen(path) + 1 > kLongestStagingFolder) return StagingResult::kNoTempName;
 
   if (os.exists(path)) {
     clear_folder(os, path);

@@ -35,10 +35,12 @@ constexpr const char kCorruptInstaller[] =
 }  // namespace startup_text
 
 // Exit codes of the installer process for the start-up failures that have a
-// code of their own; every other failure ends with 0.
+// code of their own; every other start-up failure ends with 0. Silent mode's
+// code for a setup program that did not run is kExitSetupNotRun (132).
 constexpr std::uint32_t kExitNoTempFolder = 126;
-constexpr std::uint32_t kExitNoTempName = 127;
+constexpr std::uint32_t kExitNoTempName = 127;  // also: the temporary folder is too long
 constexpr std::uint32_t kExitStagingFailed = 129;
 constexpr std::uint32_t kExitCorruptInstaller = 130;
+constexpr std::uint32_t kExitNoDialog = 131;  // standard mode only
 
 #endif  // STARTUP_STARTUP_MESSAGES_H

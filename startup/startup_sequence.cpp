@@ -1,6 +1,7 @@
 #include "startup/startup_sequence.h"
 
 #include "dialog/setup_launch.h"
+#include "pack/installer_layout.h"
 #include "startup/parameter_file.h"
 #include "startup/payload.h"
 #include "startup/staging_folder.h"
@@ -59,7 +60,14 @@ std::uint32_t run_startup(platform::Os &os, const char *command_line_tail, Dialo
 
   write_parameter_file(os, staging_folder, command_line_tail);
 
-  launcher.run_dialog(staging_folder, run_mode);
+  if (!launcher.run_dialog(staging_folder, run_mode)) {
+    // Silent mode would show no window anyway, and an unattended install needs
+    // the setup program's verdict: the run goes on without one. In standard
+    // mode the user is watching, and an installer that does its work unseen,
+    // with the system's dialog support broken, is worse than a clear stop.
+    if (run_mode != pack::kRunSilent) return fail(os, startup_text::kExtractionFailed, kExitNoDialog);
+    launcher.run_without_window(staging_folder, run_mode);
+  }
   return process_exit_code;
 }
 

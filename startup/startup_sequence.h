@@ -9,10 +9,13 @@
 
 // Runs the progress dialog modally over the staging folder (which ends with
 // one backslash; it serves as archive folder and as output folder) and
-// returns when the dialog has ended.
+// returns when the dialog has ended: true, or false when the dialog could not
+// be created at all (nothing of the run has happened then).
 class DialogLauncher {
  public:
-  virtual void run_dialog(const char *staging_folder, std::int32_t run_mode) = 0;
+  virtual bool run_dialog(const char *staging_folder, std::int32_t run_mode) = 0;
+  // The dialog's run without a window: extraction, cleanup tool, setup launch.
+  virtual void run_without_window(const char *staging_folder, std::int32_t run_mode) = 0;
 
  protected:
   ~DialogLauncher() = default;

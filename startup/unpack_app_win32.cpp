@@ -19,13 +19,19 @@ BOOL CUnpackApp::InitInstance() {
   ExitProcess(run_startup(platform::system_os(), m_lpCmdLine, *this, *this));
 }
 
-void CUnpackApp::run_dialog(const char *staging_folder, std::int32_t run_mode) {
+bool CUnpackApp::run_dialog(const char *staging_folder, std::int32_t run_mode) {
   CUnpackDlg dialog;
   m_pMainWnd = &dialog;
   dialog.set_folders(staging_folder, staging_folder);
   dialog.set_run_mode(run_mode);
   dialog.DoModal();
   m_pMainWnd = nullptr;
+  // Not the modal result: a quit request ends a dialog that did exist with -1 too.
+  return dialog.initialised;
+}
+
+void CUnpackApp::run_without_window(const char *staging_folder, std::int32_t run_mode) {
+  ::run_without_window(platform::system_os(), default_archive_engine(), run_mode, staging_folder);
 }
 
 // The stub starts here, not in the C runtime's start-up: that one brings

@@ -16,7 +16,8 @@ class CUnpackApp : public CWinApp, public StartupState, private DialogLauncher {
   BOOL InitInstance() override;
 
  private:
-  void run_dialog(const char *staging_folder, std::int32_t run_mode) override;
+  bool run_dialog(const char *staging_folder, std::int32_t run_mode) override;
+  void run_without_window(const char *staging_folder, std::int32_t run_mode) override;
 };
 
 #endif  // STARTUP_UNPACK_APP_WIN32_H

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "dialog/entry_name.h"
+#include "startup/staging_folder.h"
 #include "stub_fixtures.h"
 
 namespace {
@@ -227,39 +228,46 @@ INSTANTIATE_TEST_SUITE_P(Modes, SetupLaunch,
 
 struct LaunchFailure {
   const char *what;
+  std::int32_t mode;
   bool start_fails;
   std::uint32_t wait_result;
   bool exit_code_fails;
   Calls events;
+  std::uint32_t exit_code;
 };
 
 class SetupLaunchFailure : public ::testing::TestWithParam<LaunchFailure> {};
 
-TEST_P(SetupLaunchFailure, LeavesTheExitCodeAndClosesWhatWasOpened) {
+// Silent mode must not end with 0 when the setup program did not run to a
+// known end; standard mode never waits and keeps 0.
+TEST_P(SetupLaunchFailure, EndsSilentModeWithItsOwnCodeAndClosesWhatWasOpened) {
   FakeOs os;
   process_exit_code = 0;
   os.child_exit_code = 3;
   os.start_process_fails = GetParam().start_fails;
   os.wait_result = GetParam().wait_result;
   os.exit_code_fails = GetParam().exit_code_fails;
-  launch_setup(os, 1, "C:\\Temp\\TW1A\\");
+  launch_setup(os, GetParam().mode, "C:\\Temp\\TW1A\\");
   EXPECT_EQ(os.events, GetParam().events);
-  EXPECT_EQ(process_exit_code, 0u);
+  EXPECT_EQ(process_exit_code, GetParam().exit_code);
   EXPECT_EQ(os.open_handles(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SetupLaunchFailure,
-    ::testing::Values(LaunchFailure{"not_started", true, 0, false, {}},
-                      LaunchFailure{"wait_failed", false, platform::kWaitFailed, false,
-                                    {"wait", "close process", "close thread"}},
-                      LaunchFailure{"no_exit_code", false, 0, true,
-                                    {"wait", "exit code", "close process", "close thread"}}),
+    ::testing::Values(LaunchFailure{"not_started", 1, true, 0, false, {}, kExitSetupNotRun},
+                      LaunchFailure{"wait_failed", 1, false, platform::kWaitFailed, false,
+                                    {"wait", "close process", "close thread"}, kExitSetupNotRun},
+                      LaunchFailure{"no_exit_code", 1, false, 0, true,
+                                    {"wait", "exit code", "close process", "close thread"}, kExitSetupNotRun},
+                      LaunchFailure{"not_started_standard", 0, true, 0, false, {}, 0},
+                      LaunchFailure{"not_started_mode_2", 2, true, 0, false, {}, 0}),
     [](const ::testing::TestParamInfo<LaunchFailure> &row) { return row.param.what; });
 
-TEST(SetupLaunchLongFolder, CommandLineBeyond260CharsIsWhole) {
+TEST(SetupLaunchLongFolder, CommandLineForTheLongestStagingFolderIsWhole) {
   FakeOs os;
-  const std::string folder = "C:\\" + std::string(243, 'f') + "\\";  // 247 chars, the longest allowed
+  const std::string folder = "C:\\" + std::string(kLongestStagingFolder - 4, 'f') + "\\";
+  ASSERT_EQ(folder.size(), kLongestStagingFolder);
   launch_setup(os, 0, folder.c_str());
   ASSERT_EQ(os.processes.size(), 1u);
   EXPECT_EQ(os.processes[0].command_line, folder + "inst.exe /STANDARD");

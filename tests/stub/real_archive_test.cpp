@@ -2,10 +2,17 @@
 // archives made by the test-side writer.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "arj/arj_engine.h"
 #include "dialog/extraction_run.h"
+#include "startup/staging_folder.h"
+#include "startup/startup_messages.h"
 #include "stub_fixtures.h"
 #include "tests/support/arj_fixtures.h"
 
@@ -113,10 +120,14 @@ TEST_F(RealArchive, EscapingEntryNameIsRefused) {
 class DialogOverRun final : public DialogLauncher {
  public:
   DialogOverRun(FakeOs &os, ArchiveEngine &engine) : os_(os), engine_(engine) {}
-  void run_dialog(const char *staging_folder, std::int32_t run_mode) override {
+  bool run_dialog(const char *staging_folder, std::int32_t run_mode) override {
     // The first tick of a foreign timer is passed by; the run's own does the work.
     EXPECT_FALSE(on_extract_timer(os_, engine_, dialog, 7, run_mode, staging_folder, staging_folder));
     EXPECT_TRUE(on_extract_timer(os_, engine_, dialog, 100, run_mode, staging_folder, staging_folder));
+    return true;
+  }
+  void run_without_window(const char *staging_folder, std::int32_t run_mode) override {
+    ::run_without_window(os_, engine_, run_mode, staging_folder);
   }
   RecordingDialog dialog;
 
@@ -156,6 +167,87 @@ TEST_P(WholeRun, ExtractsStagesAndStartsTheSetupProgram) {
   EXPECT_EQ(launcher.dialog.calls.back(), "end_dialog 2");
   EXPECT_EQ(os.open_descriptors(), 0);
 }
+
+// The limits the staging folder is planned with are the engine's own: an
+// output path of kArjMaxOutputPath characters is written, one more is refused.
+TEST(EngineLimits, OutputPathOfTheLongestLengthIsTakenAndOneMoreIsNot) {
+  char scratch[] = "/tmp/tw_limits_XXXXXX";
+  ASSERT_NE(mkdtemp(scratch), nullptr);
+  const std::string archive_path = std::string(scratch) + "/a.arj";
+  {
+    const twtest::Bytes archive = twtest::archive({numbered_entry(1)});
+    std::FILE *file = std::fopen(archive_path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(archive.data(), 1, archive.size(), file);
+    std::fclose(file);
+  }
+  std::string folder = std::string(scratch) + "/";
+  while (kArjMaxOutputPath - folder.size() > 101) {
+    folder += std::string(50, 'd') + "/";
+    std::filesystem::create_directory(folder);
+  }
+  for (const std::size_t length : {std::size_t{kArjMaxOutputPath}, std::size_t{kArjMaxOutputPath} + 1}) {
+    const std::string output = folder + std::string(length - folder.size(), 'o');
+    char name[256] = {};
+    EXPECT_EQ(default_archive_engine().extract_entry(archive_path.c_str(), 1, output.c_str(), name),
+              length == kArjMaxOutputPath ? 0 : 103)
+        << length;
+    EXPECT_EQ(std::filesystem::exists(output), length == kArjMaxOutputPath) << length;
+  }
+  std::filesystem::remove_all(scratch);
+}
+
+// The temporary folder at the longest the later steps allow, and one beyond:
+// the run either gets through every step (the engine's output path, our own
+// files, the command line) or stops at the start with the name step's code.
+struct LimitCase {
+  const char *what;
+  std::size_t temp_length;
+  std::uint32_t unique_number;
+  std::uint32_t exit_code;
+};
+
+class LengthLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(LengthLimit, LongTempFolderIsTakenWholeOrRefusedAtTheStart) {
+  FakeOs os;
+  process_exit_code = 0;
+  os.temp = stub_test::long_folder(GetParam().temp_length);
+  os.make_folder(os.temp);
+  os.next_unique = GetParam().unique_number;
+  os.child_exit_code = 3;
+  os.write_file_bytes(os.module, stub_test::installer_image("archive", 1));
+  stub_test::ScriptedEngine engine(os);
+  engine.entries = {{"inst.exe", "setup", 0}, {"DATA.BIN", "data", 0}};
+  DialogOverRun launcher(os, engine);
+
+  EXPECT_EQ(run_startup(os, "/q", launcher), GetParam().exit_code);
+
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "%X", static_cast<unsigned>(GetParam().unique_number));
+  const std::string stage = os.temp + "TW" + hex + "\\";
+  if (GetParam().exit_code == 3) {
+    EXPECT_EQ(stage.size(), kLongestStagingFolder);
+    EXPECT_TRUE(os.message_boxes.empty());
+    EXPECT_EQ(os.read_file_bytes(stage + "RPARA.DAT"), "/q");
+    EXPECT_EQ(os.read_file_bytes(stage + "DATA.BIN"), "data");
+    ASSERT_EQ(os.processes.size(), 1u);
+    EXPECT_EQ(os.processes[0].command_line, stage + "inst.exe /SILENT");
+  } else {
+    ASSERT_EQ(os.message_boxes.size(), 1u);
+    EXPECT_EQ(os.message_boxes[0].text, startup_text::kNoTempName);
+    EXPECT_TRUE(os.processes.empty());
+    EXPECT_FALSE(os.has(stage));
+    EXPECT_FALSE(os.has(os.temp + "TW" + hex + ".TMP"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, LengthLimit,
+    ::testing::Values(LimitCase{"longest_temp_folder", kLongestTempFolder, 0xFFFF, 3},
+                      LimitCase{"one_more_character", kLongestTempFolder + 1, 0x1A, kExitNoTempName},
+                      LimitCase{"five_digit_unique_number", kLongestTempFolder, 0x10000, kExitNoTempName}),
+    [](const ::testing::TestParamInfo<LimitCase> &row) { return row.param.what; });
 
 INSTANTIATE_TEST_SUITE_P(Modes, WholeRun,
                          ::testing::Values(WholeRunCase{1, 3, "C:\\Temp\\TW1A\\inst.exe /SILENT", false},

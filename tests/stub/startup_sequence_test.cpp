@@ -8,6 +8,8 @@
 
 #include "startup/command_line.h"
 #include "startup/parameter_file.h"
+#include "startup/staging_folder.h"
+#include "startup/startup_messages.h"
 #include "stub_fixtures.h"
 
 namespace {
@@ -102,9 +104,17 @@ const FailureCase kFailures[] = {
     {"no_temp_name", [](FakeOs &o) { o.unique_temp_fails = true; }, 127, kNoTempName, kCaption},
     {"temp_name_without_dot", [](FakeOs &o) { o.unique_temp_override = "C:\\Temp\\TW1A"; }, 0, kInternalTwoBreaks,
      kCaption},
+    // Too long for the later steps: refused before the name is asked for, or
+    // when the system's name turns out longer than it may be.
+    {"temp_folder_leaves_no_room",
+     [](FakeOs &o) {
+       o.temp = stub_test::long_folder(kLongestTempFolder + 1);
+       o.make_folder(o.temp);
+     },
+     127, kNoTempName, kCaption},
     {"staging_path_leaves_no_room",
-     [](FakeOs &o) { o.unique_temp_override = "C:\\Temp\\" + std::string(240, 'd') + ".TMP"; }, 0,
-     kInternalTwoBreaks, kCaption},
+     [](FakeOs &o) { o.unique_temp_override = "C:\\Temp\\" + std::string(240, 'd') + ".TMP"; }, 127, kNoTempName,
+     kCaption},
     {"folder_cannot_be_made", [](FakeOs &o) { o.create_folder_fails = true; }, 0, kCannotCreate, kCaption},
     {"executable_cannot_be_opened", [](FakeOs &o) { o.module = "C:\\Installers\\missing.exe"; }, 0,
      kInternalOneBreak, kCaption},
@@ -123,6 +133,38 @@ const FailureCase kFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, StartupFailure, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase> &row) { return row.param.what; });
+
+struct NoDialogCase {
+  std::int32_t mode;
+  std::uint32_t exit_code;
+  bool box;
+  int windowless_runs;
+};
+
+class StartupWithoutDialog : public Startup, public ::testing::WithParamInterface<NoDialogCase> {};
+
+// Silent mode goes on without a window and ends with the setup program's
+// code; standard mode stops with the internal-error box and its own code.
+TEST_P(StartupWithoutDialog, SilentRunGoesOnStandardRunStops) {
+  os.write_file_bytes(os.module, installer_image(archive, static_cast<std::int8_t>(GetParam().mode)));
+  launcher.dialog_can_be_made = false;
+  launcher.exit_code_to_leave = 3;
+  EXPECT_EQ(run(), GetParam().exit_code);
+  EXPECT_EQ(launcher.runs, 1);
+  EXPECT_EQ(launcher.windowless_runs, GetParam().windowless_runs);
+  if (GetParam().box) {
+    ASSERT_EQ(os.message_boxes.size(), 1u);
+    EXPECT_EQ(os.message_boxes[0].text, kInternalOneBreak);
+    EXPECT_EQ(os.message_boxes[0].caption, kCaption);
+  } else {
+    EXPECT_TRUE(os.message_boxes.empty());
+    EXPECT_EQ(launcher.folder, "C:\\Temp\\TW1A\\");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StartupWithoutDialog,
+                         ::testing::Values(NoDialogCase{1, 3, false, 1}, NoDialogCase{0, kExitNoDialog, true, 0},
+                                           NoDialogCase{2, kExitNoDialog, true, 0}));
 
 TEST_F(Startup, FailureAfterTheFolderLeavesTheEmptyFolderBehind) {
   os.write_file_bytes(os.module, "MZ");

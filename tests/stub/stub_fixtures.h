@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "arj/arj_engine.h"
 #include "dialog/extraction_run.h"
 #include "pack/installer_layout.h"
 #include "platform/fake_os.h"
@@ -38,13 +39,23 @@ inline std::string patterned_bytes(std::size_t size) {
 
 class RecordingLauncher final : public DialogLauncher {
  public:
-  void run_dialog(const char *staging_folder, std::int32_t run_mode) override {
+  bool run_dialog(const char *staging_folder, std::int32_t run_mode) override {
     ++runs;
+    folder = staging_folder;
+    mode = run_mode;
+    if (!dialog_can_be_made) return false;
+    process_exit_code = exit_code_to_leave;
+    return true;
+  }
+  void run_without_window(const char *staging_folder, std::int32_t run_mode) override {
+    ++windowless_runs;
     folder = staging_folder;
     mode = run_mode;
     process_exit_code = exit_code_to_leave;
   }
+  bool dialog_can_be_made = true;
   int runs = 0;
+  int windowless_runs = 0;
   std::string folder;
   std::int32_t mode = -999;
   std::uint32_t exit_code_to_leave = 0;
@@ -68,7 +79,7 @@ class RecordingDialog final : public DialogOps {
 };
 
 // Entries answered from a script; each extraction writes the entry's bytes
-// to the output path like the engine would.
+// to the output path like the engine would, and refuses the paths it would.
 class ScriptedEngine final : public ArchiveEngine {
  public:
   struct Entry {
@@ -80,12 +91,15 @@ class ScriptedEngine final : public ArchiveEngine {
 
   int count_entries(const char *archive_path) override {
     counted_paths.emplace_back(archive_path);
+    if (std::strlen(archive_path) > kArjMaxArchivePath) return kCannotOpen;
     return count_override ? count_result : static_cast<int>(entries.size());
   }
   int extract_entry(const char *archive_path, int entry_number, const char *output_path, char *name_out) override {
     asked.push_back(entry_number);
     output_paths.emplace_back(output_path);
-    (void)archive_path;
+    if (std::strlen(archive_path) > kArjMaxArchivePath || std::strlen(output_path) > kArjMaxOutputPath) {
+      return kCannotOpen;
+    }
     if (entry_number < 1 || entry_number > static_cast<int>(entries.size())) return 1;
     const Entry &entry = entries[static_cast<std::size_t>(entry_number - 1)];
     os_.write_file_bytes(output_path, entry.bytes);
@@ -102,8 +116,18 @@ class ScriptedEngine final : public ArchiveEngine {
   std::vector<std::string> output_paths;
 
  private:
+  static constexpr int kCannotOpen = 103;
   platform::FakeOs &os_;
 };
+
+// "C:\\" and folders of at most 100 characters, `length` characters in all
+// (at least 5) with the trailing backslash: a long Windows path the double
+// can hold.
+inline std::string long_folder(std::size_t length) {
+  std::string folder = "C:\\";
+  while (length - folder.size() > 101) folder += std::string(50, 'd') + "\\";
+  return folder + std::string(length - folder.size() - 1, 'd') + "\\";
+}
 
 }  // namespace stub_test
 
