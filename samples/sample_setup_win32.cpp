@@ -6,9 +6,12 @@
 //   TW_INST_HOLD_MS  milliseconds to stay running before the end (default 0)
 //   TW_INST_RELEASE  a file whose appearance ends the hold early
 //
-// The report has one "key=value" line each: command_line, current_folder,
-// program, and rpara_hex with the bytes of RPARA.DAT beside the program in
-// hexadecimal ("none" when there is no such file).
+// The report has one "key=value" line each: installer_window, whether the
+// installer's progress dialog was visible when this program started
+// ("visible", "hidden", or "none" when there was no such window),
+// command_line, current_folder, program, and rpara_hex with the bytes of
+// RPARA.DAT beside the program in hexadecimal ("none" when there is no such
+// file).
 #include <windows.h>
 
 #include <cstdio>
@@ -63,9 +66,17 @@ void hold_for(unsigned long hold) {
   }
 }
 
+const char *installer_window_state() {
+  const HWND window = FindWindowA(nullptr, "Unpacking Tarnwell ....");
+  if (!window) return "none";
+  return IsWindowVisible(window) ? "visible" : "hidden";
+}
+
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  // First of all: the installer should have hidden its dialog before it started us.
+  const char *installer_window = installer_window_state();
   char folder[MAX_PATH];
   program_folder(folder, sizeof folder);
   char program[MAX_PATH];
@@ -79,6 +90,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
 
   FILE *report = std::fopen(report_path, "wb");
   if (report) {
+    std::fprintf(report, "installer_window=%s\n", installer_window);
     std::fprintf(report, "command_line=%s\n", GetCommandLineA());
     std::fprintf(report, "current_folder=%s\n", current);
     std::fprintf(report, "program=%s\n", program);

@@ -11,6 +11,7 @@ import os
 import shutil
 import struct
 import sys
+import time
 import unittest
 
 import wine_session as ws
@@ -19,6 +20,12 @@ import wine_session as ws
 # code is emulated.
 RUN_TIMEOUT = int(os.environ.get("TW_WINE_RUN_TIMEOUT", "300"))
 CAPTION = "Unpacking Tarnwell ...."
+# Entries of a megabyte each for a run that must last several seconds.
+BULK_ENTRIES = 400
+# Under Xvfb, with no window manager, Wine hides a window only after waiting
+# in vain for the manager (a second or two); what a key must not do is waited
+# for this long.
+KEY_SETTLE = 3.0
 
 
 def config(name):
@@ -90,6 +97,32 @@ class InstallerTest(unittest.TestCase):
         self.assertEqual(result, 0, "twpack build failed")
         return installer
 
+    def long_run_installer(self):
+        """A standard-mode installer whose extraction takes a few seconds: many
+        stored entries of a megabyte each, so there is time to act during it."""
+        # Some hundred megabytes: gone again with the test, from here and from the staging folder.
+        self.addCleanup(self.clear_temp)
+        self.addCleanup(shutil.rmtree, self.work, True)
+        payload = self.payload(extra_files=0)
+        for n in range(BULK_ENTRIES):
+            with open(os.path.join(payload, f"BULK{n:02d}.BIN"), "wb") as f:
+                f.write(os.urandom(1 << 20))
+        archive = os.path.join(self.work, "bulk.arj")
+        self.assertEqual(os.system(f"'{self.twpack}' archive --method 0 -o '{archive}' '{payload}' >/dev/null"), 0)
+        return payload, self.build(archive, "standard")
+
+    def staging_folders(self):
+        return [os.path.join(self.temp, n) for n in os.listdir(self.temp)
+                if n.upper().startswith("TW") and os.path.isdir(os.path.join(self.temp, n))]
+
+    def extraction_started(self):
+        """True once an entry is being written into a staging folder."""
+        return self.files_extracted() > 0
+
+    def files_extracted(self):
+        return sum(1 for folder in self.staging_folders() for name in os.listdir(folder)
+                   if name.upper() not in ("TWDATA.ARJ", "NEWFILE.TMP"))
+
     def run_installer(self, installer, args=(), exit_code=0, hold_ms=0, release=None):
         env = dict(TW_INST_REPORT=ws.windows_path(self.report), TW_INST_EXIT=str(exit_code),
                    TW_INST_HOLD_MS=str(hold_ms))
@@ -102,7 +135,11 @@ class InstallerTest(unittest.TestCase):
                         "the setup program never reported")
         ws.wait_until(lambda: complete_report(self.report), 10)
         with open(self.report, encoding="latin-1") as f:
-            return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+            report = dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)
+        # Standard mode does not wait, so the dialog may already be gone when the
+        # setup program looks; but it must never still be on screen.
+        self.assertNotEqual(report["installer_window"], "visible", "the dialog was on screen when setup started")
+        return report
 
     def staging_folder(self, report):
         """The Linux path of the staging folder the setup program was started from."""
@@ -226,6 +263,99 @@ class InstallerTest(unittest.TestCase):
         self.assertTrue(first.running(), "the first installer must go on undisturbed")
         open(release, "w").close()
         self.assertEqual(first.wait(RUN_TIMEOUT), 4, "the first installer ends with its setup program's code")
+
+    def test_escape_does_nothing_and_cancel_does_not_stop_the_run(self):
+        payload, installer = self.long_run_installer()
+        entries = len(os.listdir(payload))
+        run = self.run_installer(installer)
+        dialog = ws.wait_until(lambda: ws.find_windows(CAPTION), RUN_TIMEOUT)
+        self.assertTrue(dialog, "the dialog never showed")
+        ws.focus(dialog[0])
+        self.assertTrue(ws.wait_until(self.extraction_started, RUN_TIMEOUT), "the run never started")
+
+        ws.type_key("Escape")
+        time.sleep(KEY_SETTLE)
+        self.assertLess(self.files_extracted(), entries, "the run ended before ESC was tried out: make it longer")
+        self.assertTrue(ws.find_windows(CAPTION), "ESC closed the dialog")
+
+        # Cancel has the focus: the space bar clicks it. The dialog ends at
+        # once, while entries are still being extracted; the run goes on.
+        ws.type_key("space")
+        self.assertTrue(ws.wait_until(lambda: not ws.find_windows(CAPTION), RUN_TIMEOUT, pause=0.02),
+                        "the dialog never went")
+        self.assertLess(self.files_extracted(), entries, "Cancel did not end the dialog before the run ended")
+
+        self.assertEqual(run.wait(RUN_TIMEOUT), 0)
+        self.assert_extracted(payload, self.staging_folder(self.read_report()))
+
+    def test_the_run_starts_about_100_ms_after_the_dialog(self):
+        installer = self.build(self.payload(extra_files=61), "standard")
+        run = self.run_installer(installer)
+        shown = started = None
+        deadline = time.monotonic() + RUN_TIMEOUT
+        while run.running() and started is None and time.monotonic() < deadline:
+            if shown is None and ws.find_windows(CAPTION):
+                shown = time.monotonic()
+            if shown is not None and self.extraction_started():
+                started = time.monotonic()
+        self.assertEqual(run.wait(RUN_TIMEOUT), 0)
+        self.assertIsNotNone(started, "the dialog never showed, or no entry was written while it did")
+        # The timer's period is 100 ms; the bound leaves room for a loaded machine.
+        self.assertLess(started - shown, 1.5, "the run started long after the dialog")
+
+    # --- failures that must not end with 0 -------------------------------
+
+    def test_silent_mode_without_a_setup_program_ends_with_132(self):
+        payload = self.payload()
+        os.remove(os.path.join(payload, "inst.exe"))
+        installer = self.build(payload, "silent")
+        self.assertEqual(self.run_installer(installer).wait(RUN_TIMEOUT), 132)
+        self.assertFalse(os.path.exists(self.report))
+
+    def test_without_common_controls_silent_mode_runs_windowless_and_standard_mode_stops(self):
+        payload = self.payload()
+        for mode in ("silent", "standard"):
+            with self.subTest(mode=mode):
+                self.clear_temp()
+                if os.path.exists(self.report):
+                    os.remove(self.report)
+                installer = self.build(payload, mode, name=f"{mode}.exe")
+                env = dict(TW_INST_REPORT=ws.windows_path(self.report), TW_INST_EXIT="3",
+                           WINEDLLOVERRIDES="comctl32=d")
+                run = ws.WineProgram(self.prefix, installer, **env)
+                if mode == "silent":
+                    self.assertEqual(run.wait(RUN_TIMEOUT), 3, "the setup program's code")
+                    self.assert_extracted(payload, self.staging_folder(self.read_report()))
+                else:
+                    box = ws.wait_until(lambda: ws.find_windows("Tarnwell Installer"), RUN_TIMEOUT)
+                    self.assertTrue(box, "no internal-error box")
+                    ws.press_enter(box[0])
+                    self.assertEqual(run.wait(RUN_TIMEOUT), 131)
+                    self.assertFalse(os.path.exists(self.report), "no setup program may start")
+
+    def test_temporary_folder_too_long_for_the_later_steps_ends_with_127(self):
+        installer = self.build(self.payload(), "silent")
+        drive_c = os.path.join(self.prefix, "drive_c")
+        try:
+            for length in (238, 259):  # with the backslash; 237 is the longest that works
+                with self.subTest(length=length):
+                    folder = "C:\\"
+                    while length - len(folder) > 101:
+                        folder += "d" * 50 + "\\"
+                    folder += "t" * (length - len(folder) - 1) + "\\"
+                    linux_folder = os.path.join(drive_c, folder[3:].replace("\\", "/"))
+                    os.makedirs(linux_folder, exist_ok=True)
+                    ws.set_temp_folder(self.prefix, folder.rstrip("\\"))
+                    run = self.run_installer(installer)
+                    box = ws.wait_until(lambda: ws.find_windows("Tarnwell Installer"), RUN_TIMEOUT)
+                    self.assertTrue(box, "no message box")
+                    ws.press_enter(box[0])
+                    self.assertEqual(run.wait(RUN_TIMEOUT), 127)
+                    self.assertEqual(os.listdir(linux_folder), [], "nothing may be made in that folder")
+                    self.assertFalse(os.path.exists(self.report))
+        finally:
+            ws.set_temp_folder(self.prefix, None)
+            shutil.rmtree(os.path.join(drive_c, "d" * 50), ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -92,13 +92,32 @@ def find_windows(pattern, visible_only=True, by="--name"):
     return result.stdout.split()
 
 
+def focus(window, sync=True):
+    """There is no window manager under Xvfb: a window gets the keyboard
+    focus directly, not by activation."""
+    subprocess.run(["xdotool", "windowfocus", *(["--sync"] if sync else []), window], timeout=30,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def type_key(key):
+    """One key to the window that has the focus."""
+    subprocess.run(["xdotool", "key", "--clearmodifiers", key], timeout=30,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
 def press_enter(window):
-    """Closes a message box with its default button. There is no window
-    manager under Xvfb, so the box gets the focus directly, not by activation."""
-    subprocess.run(["xdotool", "windowfocus", window], timeout=30,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], timeout=30,
-                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    """Closes a message box with its default button."""
+    focus(window, sync=False)
+    type_key("Return")
+
+
+def set_temp_folder(prefix, windows_folder):
+    """Points the prefix user's TEMP and TMP at a folder (None: Wine's own)."""
+    value = windows_folder or "%USERPROFILE%\\Temp"
+    for name in ("TEMP", "TMP"):
+        subprocess.run(["wine", "reg", "add", "HKCU\\Environment", "/v", name, "/t", "REG_EXPAND_SZ", "/d", value,
+                        "/f"], env=wine_environment(prefix), timeout=120, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 
 def screenshot(path):
