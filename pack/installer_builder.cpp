@@ -98,7 +98,10 @@ void check_payload_names(const std::vector<std::string> &names, PayloadReport &r
     report.errors.push_back("more than 32767 entries: the installer cannot count them");
   }
   if (names.empty()) report.warnings.push_back("the payload is empty: the installer will install nothing");
-  if (!has_setup) report.warnings.push_back("no entry 'inst.exe': the installer will find no setup program to start");
+  if (!has_setup) {
+    report.warnings.push_back(std::string("no entry '") + kSetupProgram +
+                              "': the installer will find no setup program to start");
+  }
 }
 
 void check_payload_entries(const std::vector<IndexedEntry> &entries, PayloadReport &report) {

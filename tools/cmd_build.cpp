@@ -136,7 +136,7 @@ bool payload_from_folder(const std::string &folder, const std::string &output, b
   progress.set_totals(static_cast<int>(files.size()), total);
   ProgressObserver observer(progress, verbosity == Verbosity::kVerbose ? stdout : nullptr);
   pack::MemorySink sink;
-  const bool ok = pack::archive_files(files, sink, "TWDATA.ARJ", 1, pack::kDefaultLevel, times, &observer,
+  const bool ok = pack::archive_files(files, sink, pack::kStagedArchive, 1, pack::kDefaultLevel, times, &observer,
                                       failed_path, error);
   progress.clear();
   if (!ok) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "pack/archive_index.h"
+#include "pack/installer_layout.h"
 #include "tools/archive_input.h"
 
 namespace twpack {
@@ -49,7 +50,7 @@ bool looks_like_output(const std::string &path, OutputKind kind) {
       start + length != bytes.size()) {
     return false;
   }
-  const std::string expected = kind == OutputKind::kInstaller ? "TWDATA.ARJ" : std::filesystem::path(path).filename().string();
+  const std::string expected = kind == OutputKind::kInstaller ? std::string(pack::kStagedArchive) : std::filesystem::path(path).filename().string();
   return main_header_name(bytes, start) == expected;
 }
 
