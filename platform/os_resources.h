@@ -3,6 +3,8 @@
 #ifndef PLATFORM_OS_RESOURCES_H
 #define PLATFORM_OS_RESOURCES_H
 
+#include <type_traits>
+
 #include "platform/os.h"
 #include "platform/unique_resource.h"
 
@@ -14,38 +16,26 @@ struct OsBoundTraits {
   Os *os;
 };
 
-// A low-level file descriptor.
-struct OsFileTraits : OsBoundTraits {
+// A kind closed by one call of the seam: `close_call` answers 0 for success
+// (the C runtime's descriptors) or nothing (calls that cannot fail usefully).
+template <class V, V kInvalid, auto close_call>
+struct OsCallTraits : OsBoundTraits {
   using OsBoundTraits::OsBoundTraits;
-  using Value = int;
-  static Value invalid() { return -1; }
-  bool close(Value fd) const { return os->close_file(fd) == 0; }
-};
-using FileDescriptor = UniqueResource<OsFileTraits>;
-
-// A directory enumeration.
-struct OsFindTraits : OsBoundTraits {
-  using OsBoundTraits::OsBoundTraits;
-  using Value = FindHandle;
-  static Value invalid() { return kNoFind; }
-  bool close(Value find) const {
-    os->find_close(find);
-    return true;
+  using Value = V;
+  static Value invalid() { return kInvalid; }
+  bool close(Value value) const {
+    if constexpr (std::is_void_v<decltype((os->*close_call)(value))>) {
+      (os->*close_call)(value);
+      return true;
+    } else {
+      return (os->*close_call)(value) == 0;
+    }
   }
 };
-using FindScope = UniqueResource<OsFindTraits>;
 
-// A kernel object handle (a mutex, for one).
-struct OsHandleTraits : OsBoundTraits {
-  using OsBoundTraits::OsBoundTraits;
-  using Value = Handle;
-  static Value invalid() { return nullptr; }
-  bool close(Value handle) const {
-    os->close_handle(handle);
-    return true;
-  }
-};
-using HandleOwner = UniqueResource<OsHandleTraits>;
+using FileDescriptor = UniqueResource<OsCallTraits<int, -1, &Os::close_file>>;  // low-level file
+using FindScope = UniqueResource<OsCallTraits<FindHandle, kNoFind, &Os::find_close>>;  // folder enumeration
+using HandleOwner = UniqueResource<OsCallTraits<Handle, nullptr, &Os::close_handle>>;  // kernel object
 
 // A started process: its process handle is closed first, then its thread's.
 struct OsProcessTraits : OsBoundTraits {
