@@ -2,6 +2,10 @@
 // and -v, and an archive written to standard output.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -76,6 +80,23 @@ TEST_F(PackCommandsTest, ArchiveToStandardOutput) {
   EXPECT_EQ(missing.exit_status, 1);
   EXPECT_TRUE(contains(missing.err, "twpack: " + scratch_ / "nothing" + ": ")) << missing.err;
   EXPECT_EQ(missing.out, "");
+}
+
+TEST_F(PackCommandsTest, ArchivesAreNeitherTypedNorShownOnATerminal) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+  ASSERT_TRUE(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+  const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+  ASSERT_GE(terminal, 0);
+  RunOptions on_terminal;
+  on_terminal.terminal_fd = terminal;
+  const fixture::RunResult typed = run_twpack({"test", "-"}, on_terminal);
+  EXPECT_EQ(typed.exit_status, 1);
+  EXPECT_TRUE(contains(typed.err, "twpack: -: standard input is a terminal")) << typed.err;
+  const fixture::RunResult shown = run_twpack({"archive", "-o", "-", payload_}, on_terminal);
+  EXPECT_EQ(shown.exit_status, 2);
+  EXPECT_TRUE(contains(shown.err, "standard output is a terminal")) << shown.err;
+  ::close(terminal);
+  ::close(master);
 }
 
 }  // namespace

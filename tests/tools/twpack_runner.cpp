@@ -82,9 +82,14 @@ pid_t start_twpack(const std::vector<std::string> &args, int err_fd, const Scrat
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  const std::string stdin_path = options.stdin_path.empty() ? "/dev/null" : options.stdin_path;
-  posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (options.terminal_fd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, options.terminal_fd, 0);
+    posix_spawn_file_actions_adddup2(&actions, options.terminal_fd, 1);
+  } else {
+    const std::string stdin_path = options.stdin_path.empty() ? "/dev/null" : options.stdin_path;
+    posix_spawn_file_actions_addopen(&actions, 0, stdin_path.c_str(), O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
   if (err_fd >= 0) {
     posix_spawn_file_actions_adddup2(&actions, err_fd, 2);
   } else {

@@ -17,6 +17,7 @@ struct RunResult {
 struct RunOptions {
   std::vector<std::string> environment;  // changes: "NAME=VALUE" sets, "NAME" removes
   std::string stdin_path;                // standard input's file; empty input when ""
+  int terminal_fd = -1;                  // when set: stdin and stdout on this terminal instead
 };
 
 // Runs twpack with `args`, stdout and stderr captured (so neither is a
