@@ -4,7 +4,8 @@
 // temporary file is made inside an OutputFolder (never through a link) and is
 // removed when the run is interrupted (interrupt_cleanup.h).
 //
-// POSIX side: staged_file_posix.cpp (openat, linkat, renameat); Windows side:
+// What both systems share is in staged_file.cpp; POSIX side:
+// staged_file_posix.cpp (openat, linkat, renameat); Windows side:
 // staged_file_win.cpp (MoveFileExA).
 #ifndef TOOLS_STAGED_FILE_H
 #define TOOLS_STAGED_FILE_H
@@ -55,6 +56,13 @@ class StagedFile {
   }
 
  private:
+  // A fresh ".twpack-" name; `salt` (the process id) keeps two runs that
+  // start together apart.
+  static std::string staging_name(unsigned salt);
+  // One write call of the system's: the bytes written, or -1 with errno set.
+  long write_some(const unsigned char *data, std::size_t length);
+  // Before the rename: false, with `error`, when a write or the close failed.
+  bool finish_writing(std::string &error);
   void forget();
 
   UniqueFd folder_fd_;     // POSIX: the folder, kept open for the rename

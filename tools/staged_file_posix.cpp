@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <random>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,15 +12,6 @@
 
 namespace twpack {
 namespace {
-
-std::string random_name() {
-  static std::mt19937 generator(std::random_device{}() ^ static_cast<unsigned>(::getpid()));
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
-  std::string name = ".twpack-";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
-  return name;
-}
 
 // Holds back the signals that remove staging files while a file is made or
 // renamed, so that the handler never misses one that exists.
@@ -57,7 +47,7 @@ bool StagedFile::create(const OutputFolder &folder, std::string &error) {
   }
   SignalsHeld held;
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = random_name();
+    const std::string name = staging_name(static_cast<unsigned>(::getpid()));
     // New files get the usual permissions (0666 less the umask).
     UniqueFd fd(::openat(folder_fd_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!fd.valid()) {
@@ -83,38 +73,15 @@ bool StagedFile::set_modified(std::time_t modified) {
   return ::futimens(fd_.get(), times) == 0;
 }
 
-bool StagedFile::write(const unsigned char *data, std::size_t length) {
-  if (!fd_.valid() || write_errno_ != 0) return false;
-  while (length > 0) {
+long StagedFile::write_some(const unsigned char *data, std::size_t length) {
+  for (;;) {
     const ssize_t written = ::write(fd_.get(), data, length);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      write_errno_ = errno;
-      return false;
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
+    if (written >= 0 || errno != EINTR) return static_cast<long>(written);
   }
-  return true;
 }
 
-std::string StagedFile::write_error() const { return write_errno_ != 0 ? std::strerror(write_errno_) : ""; }
-
 bool StagedFile::commit(const std::string &name, bool replace, std::string &error) {
-  if (!active()) {
-    error = "nothing to write";
-    return false;
-  }
-  if (write_errno_ != 0) {
-    error = "cannot write: " + write_error();
-    discard();
-    return false;
-  }
-  if (!fd_.close()) {
-    error = std::string("cannot write: ") + std::strerror(errno);
-    discard();
-    return false;
-  }
+  if (!finish_writing(error)) return false;
   const int dir = folder_fd_.get();
   SignalsHeld held;
   if (replace) {
@@ -156,12 +123,6 @@ void StagedFile::discard() {
     ::unlinkat(folder_fd_.get(), temp_name_.c_str(), 0);
     forget();
   }
-}
-
-void StagedFile::forget() {
-  forget_staging_file(cleanup_ticket_);
-  cleanup_ticket_ = -1;
-  temp_name_.clear();
 }
 
 }  // namespace twpack

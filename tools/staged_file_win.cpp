@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <random>
 #include <system_error>
 
 #include <fcntl.h>
@@ -15,15 +14,6 @@
 
 namespace twpack {
 namespace {
-
-std::string random_name() {
-  static std::mt19937 generator(std::random_device{}() ^ static_cast<unsigned>(GetCurrentProcessId()));
-  static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-  std::uniform_int_distribution<int> pick(0, static_cast<int>(sizeof kLetters) - 2);
-  std::string name = ".twpack-";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(generator)];
-  return name;
-}
 
 std::string last_error_text() { return std::system_category().message(static_cast<int>(GetLastError())); }
 
@@ -38,7 +28,7 @@ bool StagedFile::create(const OutputFolder &folder, std::string &error) {
   discard();
   folder_path_ = folder.path();
   for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::string name = random_name();
+    const std::string name = staging_name(static_cast<unsigned>(GetCurrentProcessId()));
     UniqueFd fd(_open(join(folder_path_, name).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY,
                       _S_IREAD | _S_IWRITE));
     if (!fd.valid()) {
@@ -64,38 +54,14 @@ bool StagedFile::set_modified(std::time_t modified) {
   return _futime64(fd_.get(), &times) == 0;
 }
 
-bool StagedFile::write(const unsigned char *data, std::size_t length) {
-  if (!fd_.valid() || write_errno_ != 0) return false;
-  while (length > 0) {
-    const unsigned chunk = length > (1u << 30) ? (1u << 30) : static_cast<unsigned>(length);
-    const int written = _write(fd_.get(), data, chunk);
-    if (written < 0) {
-      write_errno_ = errno;
-      return false;
-    }
-    data += written;
-    length -= static_cast<std::size_t>(written);
-  }
-  return true;
+long StagedFile::write_some(const unsigned char *data, std::size_t length) {
+  // _write takes an unsigned count; a larger block goes in several calls.
+  const unsigned chunk = length > (1u << 30) ? (1u << 30) : static_cast<unsigned>(length);
+  return _write(fd_.get(), data, chunk);
 }
 
-std::string StagedFile::write_error() const { return write_errno_ != 0 ? std::strerror(write_errno_) : ""; }
-
 bool StagedFile::commit(const std::string &name, bool replace, std::string &error) {
-  if (!active()) {
-    error = "nothing to write";
-    return false;
-  }
-  if (write_errno_ != 0) {
-    error = "cannot write: " + write_error();
-    discard();
-    return false;
-  }
-  if (!fd_.close()) {
-    error = std::string("cannot write: ") + std::strerror(errno);
-    discard();
-    return false;
-  }
+  if (!finish_writing(error)) return false;
   const std::string from = join(folder_path_, temp_name_);
   const std::string to = join(folder_path_, name);
   // Without MOVEFILE_REPLACE_EXISTING the move fails on an existing name.
@@ -117,12 +83,6 @@ void StagedFile::discard() {
     DeleteFileA(join(folder_path_, temp_name_).c_str());
     forget();
   }
-}
-
-void StagedFile::forget() {
-  forget_staging_file(cleanup_ticket_);
-  cleanup_ticket_ = -1;
-  temp_name_.clear();
 }
 
 }  // namespace twpack
