@@ -84,29 +84,22 @@ bool StagedFile::commit(const std::string &name, bool replace, std::string &erro
   if (!finish_writing(error)) return false;
   const int dir = folder_fd_.get();
   SignalsHeld held;
-  if (replace) {
-    // Replaces a file or a link of that name; a link's target is not touched.
-    if (::renameat(dir, temp_name_.c_str(), dir, name.c_str()) != 0) {
-      error = std::string("cannot rename into place: ") + std::strerror(errno);
+  if (!replace) {
+    // A hard link fails when the name exists, so no file that appeared in the
+    // meantime is overwritten; file systems without links fall back to a check.
+    if (::linkat(dir, temp_name_.c_str(), dir, name.c_str(), 0) == 0) {
+      ::unlinkat(dir, temp_name_.c_str(), 0);
+      forget();
+      return true;
+    }
+    struct stat existing {};
+    if (errno == EEXIST || ::fstatat(dir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+      error = kExists;
       discard();
       return false;
     }
-    forget();
-    return true;
   }
-  // A hard link fails when the name exists, so no file that appeared in the
-  // meantime is overwritten; file systems without links fall back to a check.
-  if (::linkat(dir, temp_name_.c_str(), dir, name.c_str(), 0) == 0) {
-    ::unlinkat(dir, temp_name_.c_str(), 0);
-    forget();
-    return true;
-  }
-  struct stat existing {};
-  if (errno == EEXIST || ::fstatat(dir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-    error = kExists;
-    discard();
-    return false;
-  }
+  // With `replace`, a file or a link of that name goes; a link's target is not touched.
   if (::renameat(dir, temp_name_.c_str(), dir, name.c_str()) != 0) {
     error = std::string("cannot rename into place: ") + std::strerror(errno);
     discard();
